@@ -1,0 +1,1 @@
+# The desktop program (GTK + WebKitGTK backend, embedded interface); filled in next.

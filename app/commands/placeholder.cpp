@@ -1,0 +1,1 @@
+// Families of command handlers are added beside this file.
