@@ -2,7 +2,8 @@ import { defineConfig } from "vitest/config";
 import vue from "@vitejs/plugin-vue";
 import { fileURLToPath } from "node:url";
 
-const page = (name: string) => fileURLToPath(new URL(`./${name}`, import.meta.url));
+const page = (name: string) =>
+  fileURLToPath(new URL(`./${name}`, import.meta.url));
 
 export default defineConfig({
   base: "/",

@@ -1,0 +1,6 @@
+// Facts fixed when the interface is built.
+
+export const APP_VERSION = "1.6.1";
+
+/** Release page base; the page of version v is this + "/tag/v" + v. */
+export const RELEASE_BASE_URL = "https://quillon.example/releases";

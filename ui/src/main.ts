@@ -1,0 +1,29 @@
+// Entry of the main page: first paint in the stored theme, failure forwarding, then the app.
+
+import { createApp } from "vue";
+import { createPinia } from "pinia";
+import App from "./app/App.vue";
+import { installErrorForwarding } from "./app/startup";
+import { api } from "./core/api";
+import { messageOf } from "./core/errors";
+import { i18n } from "./i18n/vueI18n";
+import { loadPreferences } from "./settings/preferenceRecord";
+import { effectiveTheme, systemPrefersDark } from "./theme/themeIds";
+import "./styles/base.css";
+import "./styles/shell.css";
+import "./styles/overlays.css";
+
+document.body.dataset.theme = effectiveTheme(
+  loadPreferences(localStorage).theme,
+  systemPrefersDark(),
+);
+installErrorForwarding();
+
+const app = createApp(App);
+app.use(createPinia());
+app.use(i18n);
+app.config.errorHandler = (err) => {
+  console.error(err);
+  api.log("error", messageOf(err));
+};
+app.mount("#vue-root");
