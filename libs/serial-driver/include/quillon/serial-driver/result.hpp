@@ -2,7 +2,8 @@
 //
 // An Error is what the page finally sees: a dotted code such as "error.serial.busy" and a detail
 // text with the concrete cause ("cannot open /dev/ttyUSB0: Device or resource busy (os error 16)").
-// Results are must-use; nothing in the libraries throws across its edge.
+// Results are must-use; nothing in the libraries throws across its edge. The error type defaults
+// to Error; lower layers use their own (the drivers' IoError keeps the I/O kind for the caller).
 #pragma once
 
 #include <cassert>
@@ -20,11 +21,11 @@ struct Error {
   bool operator==(const Error&) const = default;
 };
 
-template <class T>
+template <class T, class E = Error>
 class [[nodiscard]] Result {
  public:
   Result(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
-  Result(Error error) : m_state(std::in_place_index<1>, std::move(error)) {}
+  Result(E error) : m_state(std::in_place_index<1>, std::move(error)) {}
 
   bool ok() const { return m_state.index() == 0; }
   explicit operator bool() const { return ok(); }
@@ -41,30 +42,30 @@ class [[nodiscard]] Result {
     assert(ok());
     return std::get<0>(std::move(m_state));
   }
-  const Error& error() const {
+  const E& error() const {
     assert(!ok());
     return std::get<1>(m_state);
   }
 
  private:
-  std::variant<T, Error> m_state;
+  std::variant<T, E> m_state;
 };
 
-template <>
-class [[nodiscard]] Result<void> {
+template <class E>
+class [[nodiscard]] Result<void, E> {
  public:
   Result() = default;
-  Result(Error error) : m_error(std::move(error)) {}
+  Result(E error) : m_error(std::move(error)) {}
 
   bool ok() const { return !m_error.has_value(); }
   explicit operator bool() const { return ok(); }
-  const Error& error() const {
+  const E& error() const {
     assert(!ok());
     return *m_error;
   }
 
  private:
-  std::optional<Error> m_error;
+  std::optional<E> m_error;
 };
 
 using Status = Result<void>;
