@@ -1,1 +1,67 @@
-# The desktop program (GTK + WebKitGTK backend, embedded interface); filled in next.
+# The desktop program: GTK + WebKitGTK backend of the shell, the embedded interface, main().
+pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1 libsoup-3.0)
+find_program(NPM npm)
+
+option(QUILLON_BUILD_UI "Build the interface with npm as part of the build" ON)
+set(QUILLON_DISTRIBUTION "development" CACHE STRING "Packaging name reported to the page")
+
+# 1. The interface (ui/dist), rebuilt when its sources change.
+set(ui_stamp "${CMAKE_BINARY_DIR}/ui-dist.stamp")
+if(QUILLON_BUILD_UI AND NPM)
+  file(GLOB_RECURSE ui_sources CONFIGURE_DEPENDS
+    "${CMAKE_SOURCE_DIR}/ui/src/*" "${CMAKE_SOURCE_DIR}/ui/public/*" "${CMAKE_SOURCE_DIR}/ui/*.html"
+    "${CMAKE_SOURCE_DIR}/ui/*.ts" "${CMAKE_SOURCE_DIR}/ui/*.json")
+  add_custom_command(OUTPUT "${ui_stamp}"
+    COMMAND "${NPM}" run build -w ui --silent
+    COMMAND "${CMAKE_COMMAND}" -E touch "${ui_stamp}"
+    WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}"
+    DEPENDS ${ui_sources} "${CMAKE_SOURCE_DIR}/package-lock.json"
+    COMMENT "Building the interface"
+    VERBATIM)
+else()
+  file(GLOB_RECURSE dist_files CONFIGURE_DEPENDS "${QUILLON_UI_DIST}/*")
+  add_custom_command(OUTPUT "${ui_stamp}"
+    COMMAND "${CMAKE_COMMAND}" -E touch "${ui_stamp}"
+    DEPENDS ${dist_files})
+endif()
+
+# 2. Embedded resources: the pages under /com/quillon/app, the bridge script under /com/quillon/shell.
+set(assets_xml "${CMAKE_CURRENT_BINARY_DIR}/assets.gresource.xml")
+set(assets_c "${CMAKE_CURRENT_BINARY_DIR}/assets.gresource.c")
+add_custom_command(OUTPUT "${assets_c}"
+  COMMAND "${CMAKE_COMMAND}" -DDIST=${QUILLON_UI_DIST} -DXML=${assets_xml} -DPREFIX=/com/quillon/app
+    -P "${CMAKE_SOURCE_DIR}/cmake/EmbedAssets.cmake"
+  COMMAND "${GLIB_COMPILE_RESOURCES}" --sourcedir=${QUILLON_UI_DIST} --generate-source
+    --c-name=quillon_assets --target=${assets_c} ${assets_xml}
+  DEPENDS "${ui_stamp}" "${CMAKE_SOURCE_DIR}/cmake/EmbedAssets.cmake"
+  COMMENT "Embedding the interface"
+  VERBATIM)
+set(shell_xml "${CMAKE_CURRENT_BINARY_DIR}/shell.gresource.xml")
+file(WRITE "${shell_xml}" "<?xml version=\"1.0\" encoding=\"UTF-8\"?>
+<gresources><gresource prefix=\"/com/quillon/shell\"><file>bridge.js</file></gresource></gresources>
+")
+set(shell_c "${CMAKE_CURRENT_BINARY_DIR}/shell.gresource.c")
+add_custom_command(OUTPUT "${shell_c}"
+  COMMAND "${GLIB_COMPILE_RESOURCES}" --sourcedir=${CMAKE_CURRENT_SOURCE_DIR}/shell
+    --generate-source --c-name=quillon_shell --target=${shell_c} ${shell_xml}
+  DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/shell/bridge.js" "${shell_xml}"
+  VERBATIM)
+
+# 3. The GTK backend of the shell and the program.
+add_library(quillon-shell STATIC
+  shell/gtk_shell.cpp
+  shell/webkit_compat.cpp
+  shell/webkit_page.cpp
+  shell/webkit_scheme.cpp)
+target_link_libraries(quillon-shell PUBLIC quillon-bridge quillon-assets PkgConfig::WEBKIT)
+quillon_warnings(quillon-shell)
+
+add_executable(quillon
+  main.cpp
+  run.cpp
+  app_log.cpp
+  "${assets_c}"
+  "${shell_c}")
+target_link_libraries(quillon PRIVATE quillon-shell quillon-commands quillon-app-core)
+target_compile_options(quillon PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Werror>)
+install(TARGETS quillon RUNTIME DESTINATION bin)

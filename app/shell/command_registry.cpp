@@ -56,14 +56,17 @@ bool CommandRegistry::contains(std::string_view name) const {
 }
 
 std::string CommandRegistry::reply_text(const CommandResult& result) {
-  if (result.ok()) return json{{"ok", true}, {"value", result.value()}}.dump();
+  if (result.ok())
+    return json{{"ok", true}, {"value", result.value()}}.dump(-1, ' ', false,
+                                                              json::error_handler_t::replace);
   const Error& e = result.error();
   return json{{"ok", false}, {"error", {{"code", e.code}, {"params", {{"detail", e.detail}}}}}}
-      .dump();
+      .dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 std::string CommandRegistry::invalid_text(std::string_view message) {
-  return json{{"ok", false}, {"invalid", message}}.dump();
+  return json{{"ok", false}, {"invalid", message}}.dump(-1, ' ', false,
+                                                        json::error_handler_t::replace);
 }
 
 CommandResult CommandRegistry::run_guarded(const Job& job) {

@@ -1,1 +1,0 @@
-// Families of command handlers are added beside this file.

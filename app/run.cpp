@@ -1,0 +1,107 @@
+#include "run.hpp"
+
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include <spdlog/spdlog.h>
+
+#include "app_log.hpp"
+#include "commands/app_commands.hpp"
+#include "commands/shell_ref.hpp"
+#include "commands/window_commands.hpp"
+#include "shell/shell.hpp"
+#include "splash_reaper.hpp"
+#include "user_folders.hpp"
+
+namespace quillon::app {
+
+namespace {
+
+struct Options {
+  bool automation = false;
+};
+
+Options parse_options(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--automation") options.automation = true;
+  }
+  return options;
+}
+
+// The crash record hook; the record itself is written by the diagnostics code.
+void install_crash_hook() {}
+
+shell::ShellConfig shell_config(const Options& options, const UserFolders& folders) {
+  shell::ShellConfig config;
+  config.windows = {
+      {.label = "main",
+       .page = "index.html",
+       .title = "Quillon",
+       .width = 1280,
+       .height = 800,
+       .min_size = std::pair{960, 660},
+       .transparent = false,
+       .resizable = true},
+      {.label = "splash",
+       .page = "splash.html",
+       .title = "Quillon",
+       .width = 220,
+       .height = 230,
+       .min_size = std::nullopt,
+       .transparent = true,
+       .resizable = false},
+  };
+  config.webview_data_dir = folders.webview.string();
+  config.automation = options.automation;
+#ifndef NDEBUG
+  config.developer_extras = true;
+#endif
+  config.console_to_stdout = options.automation || std::getenv("QUILLON_CONSOLE") != nullptr;
+  return config;
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+  const Options options = parse_options(argc, argv);
+  init_log();
+  install_crash_hook();
+
+  shell::WorkPool pool(8);
+  shell::CommandRegistry registry(pool);
+  ShellRef shell_ref;
+  SplashReaper reaper(shell_ref);
+  register_app_commands(registry, shell_ref, reaper);
+  register_window_commands(registry, shell_ref);
+
+  const auto folders = user_folders();
+  if (!folders) {
+    std::fprintf(stderr, "quillon: cannot find the per-user folders (HOME is not set)\n");
+    return 1;
+  }
+  auto shell = shell::create_gtk_shell(shell_config(options, *folders), registry);
+  if (!shell) {
+    if (shell.error().code == "error.assets") {
+      std::fprintf(stderr,
+                   "quillon: the generated application context failed during creation: %s\n",
+                   shell.error().detail.c_str());
+      return 101;
+    }
+    std::fprintf(stderr, "quillon: running the application failed: %s\n",
+                 shell.error().detail.c_str());
+    return 1;
+  }
+  shell_ref.set(shell.value().get());
+  shell.value()->run([](shell::Shell& s) {
+    spdlog::info("setup: webview windows = {}", label_list(s.window_labels()));
+  });
+
+  // Everything that posts to the shell stops before the shell goes.
+  reaper.stop();
+  shell_ref.set(nullptr);
+  return 0;
+}
+
+}  // namespace quillon::app

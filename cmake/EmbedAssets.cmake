@@ -1,0 +1,13 @@
+# Writes a GResource description of every file below DIST under PREFIX (cmake -P script).
+if(NOT EXISTS "${DIST}/index.html")
+  message(FATAL_ERROR "no built interface in ${DIST}: run `npm run build -w ui` first")
+endif()
+file(GLOB_RECURSE files RELATIVE "${DIST}" "${DIST}/*")
+list(SORT files)
+set(xml "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gresources>\n  <gresource prefix=\"${PREFIX}\">\n")
+foreach(f IN LISTS files)
+  string(APPEND xml "    <file>${f}</file>\n")
+endforeach()
+string(APPEND xml "  </gresource>\n</gresources>\n")
+file(WRITE "${XML}.tmp" "${xml}")
+file(COPY_FILE "${XML}.tmp" "${XML}" ONLY_IF_DIFFERENT)
