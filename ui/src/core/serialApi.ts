@@ -81,8 +81,10 @@ export const serial = {
     const epoch = ++autoEpoch;
     if (!inShell) return Promise.resolve();
     const data = Array.from(bytes);
+    // Captured now: a stop issued after this start waits for the start, not the reverse.
+    const previousStop = lastAutoStop;
     const start = serialQueue(async () => {
-      await subscriptionsAndThen(lastAutoStop);
+      await subscriptionsAndThen(previousStop);
       if (epoch !== autoEpoch) throw closedError();
       await callCommand("serial_auto_start", { data, intervalMs, id });
     });

@@ -1,33 +1,34 @@
 // The component framework's localisation instance, on the same tables and placeholder rule as
-// `translate` (flat dotted keys, "{n}" list arguments, no message syntax beyond that).
+// `translate`: flat dotted keys and "{n}" list arguments, nothing else is message syntax.
 
 import {
   createI18n,
-  type MessageCompiler,
   type MessageContext,
   type MessageResolver,
 } from "vue-i18n";
-import { formatMessage, messages } from "./catalog";
+import { formatMessage, messages, type MessageTable } from "./catalog";
 import { getLanguage, onLanguageChange } from "./language";
 
-const messageResolver: MessageResolver = (obj, path) => {
-  const value = (obj as Record<string, unknown>)[path];
-  return typeof value === "string" ? value : null;
-};
+type MessageFn = (ctx: MessageContext<string>) => string;
 
-const messageCompiler: MessageCompiler = (message, context) => {
-  if (typeof message !== "string") return () => context.key;
-  return (ctx: MessageContext<string>) =>
-    formatMessage(message, (i) => ctx.list(i));
-};
+function asFunctions(table: MessageTable): Record<string, MessageFn> {
+  const out: Record<string, MessageFn> = {};
+  for (const [key, text] of Object.entries(table)) {
+    out[key] = (ctx) => formatMessage(text, (i) => ctx.list(i));
+  }
+  return out;
+}
+
+const messageResolver: MessageResolver = (obj, path) =>
+  ((obj as Record<string, ReturnType<MessageResolver>>)[path] ??
+    null) as ReturnType<MessageResolver>;
 
 export const i18n = createI18n({
   legacy: false,
   locale: getLanguage(),
   fallbackLocale: "zh",
-  messages: { zh: { ...messages.zh }, en: { ...messages.en } },
+  messages: { zh: asFunctions(messages.zh), en: asFunctions(messages.en) },
   messageResolver,
-  messageCompiler,
   missingWarn: false,
   fallbackWarn: false,
 });

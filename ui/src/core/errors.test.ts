@@ -1,0 +1,36 @@
+import { describe, expect, it } from "vitest";
+import { CoreError, normalizeError } from "./errors";
+
+describe("normalizeError", () => {
+  it("passes an Error unchanged", () => {
+    const e = new TypeError("boom");
+    expect(normalizeError(e)).toBe(e);
+  });
+
+  it.each([
+    [
+      { code: "error.serial.closed", params: { detail: "" } },
+      "串口未连接",
+      "error.serial.closed",
+    ],
+    [{ code: "error.save" }, "保存失败", "error.save"],
+    [
+      { code: "error.made.up", params: { detail: "d" } },
+      "error.made.up: d",
+      "error.made.up",
+    ],
+    ["plain text", "plain text", undefined],
+    [42, "42", undefined],
+  ])("turns %j into message %j", (failure, message, code) => {
+    const e = normalizeError(failure) as Error & { code?: string };
+    expect(e).toBeInstanceOf(Error);
+    expect(e.message).toBe(message);
+    expect(e.code).toBe(code);
+  });
+
+  it("keeps the detail apart from the message", () => {
+    const e = new CoreError("error.serial.busy", "EBUSY");
+    expect(e.detail).toBe("EBUSY");
+    expect(e.message).toBe("串口被占用: EBUSY");
+  });
+});
