@@ -74,7 +74,10 @@ describe("App in the shell", () => {
     await max().trigger("click");
     await flush(20);
     expect(max().attributes("aria-label")).toBe("还原");
-    shell.emit("window:resized", { maximized: false });
+    shell.emit("window:resized", { label: "splash", maximized: false });
+    await flush();
+    expect(max().attributes("title")).toBe("还原");
+    shell.emit("window:resized", { label: "main", maximized: false });
     await flush();
     expect(max().attributes("title")).toBe("最大化");
     await wrapper.get("#winMinimizeBtn").trigger("click");

@@ -204,7 +204,7 @@ export interface EventMap {
   "serial:close": null;
   "serial:auto": AutoReport;
   "wave:changed": null;
-  "window:resized": { maximized: boolean };
+  "window:resized": { maximized: boolean; label?: string };
   "updater:progress": UpdateProgressEvent;
 }
 

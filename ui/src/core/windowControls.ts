@@ -4,6 +4,9 @@ import { callCommand, inShell, subscribe } from "./ipc";
 
 type StateListener = (maximized: boolean) => void;
 
+/** Resize notices go to every window; only the main window has these controls. */
+const OWN_LABEL = "main";
+
 const listeners = new Set<StateListener>();
 let stopResizeFeed: (() => void) | null = null;
 
@@ -19,9 +22,11 @@ function report(maximized: boolean): void {
 
 function ensureResizeFeed(): void {
   if (stopResizeFeed || !inShell) return;
-  stopResizeFeed = subscribe("window:resized", (payload) =>
-    report(payload.maximized === true),
-  );
+  stopResizeFeed = subscribe("window:resized", (payload) => {
+    if (payload.label === undefined || payload.label === OWN_LABEL) {
+      report(payload.maximized === true);
+    }
+  });
   window.addEventListener(
     "pagehide",
     () => {
