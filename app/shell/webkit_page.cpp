@@ -70,11 +70,10 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
   const std::string_view target = uri != nullptr ? uri : "";
 
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && is_app_uri(uri)) return FALSE;
-  if (target.starts_with("https://") || target.starts_with("http://")) {
-    if (webkit_navigation_action_is_user_gesture(action)) {
-      if (auto opened = window->shell->open_external(target); !opened) {
-        spdlog::warn("navigation: {}", opened.error().detail);
-      }
+  const bool web = target.starts_with("https://") || target.starts_with("http://");
+  if (web && webkit_navigation_action_is_user_gesture(action)) {
+    if (auto opened = window->shell->open_external(target); !opened) {
+      spdlog::warn("navigation: {}", opened.error().detail);
     }
   } else if (target != "about:blank") {
     spdlog::warn("navigation: blocked {}", target);

@@ -1,0 +1,143 @@
+// Starts the real program through WebKitWebDriver and talks to its page.
+//
+// Needs DISPLAY (scripts/test starts Xvfb) and QUILLON_BIN, the program to drive. Every instance
+// gets a fresh HOME, so local storage and records start empty unless a test puts them there.
+import { spawn, type ChildProcess } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { Capabilities, WebDriver } from "selenium-webdriver";
+import { Executor, HttpClient } from "selenium-webdriver/http/index.js";
+
+export type Envelope =
+  | { ok: true; value: unknown }
+  | { ok: false; error: { code: string; params: { detail: string } } }
+  | { ok: false; invalid: string };
+
+async function freePort(): Promise<number> {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.listen(0, "127.0.0.1", () => {
+      const address = server.address();
+      server.close(() =>
+        typeof address === "object" && address ? resolve(address.port) : reject(new Error("no port")),
+      );
+    });
+  });
+}
+
+async function waitForDriver(port: number, driverLog: () => string): Promise<void> {
+  for (let i = 0; i < 200; i++) {
+    try {
+      const res = await fetch(`http://127.0.0.1:${port}/status`);
+      if (res.ok) return;
+    } catch {
+      // not listening yet
+    }
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  throw new Error(`WebKitWebDriver did not start:\n${driverLog()}`);
+}
+
+export class App {
+  private lines: string[] = [];
+  private waiters: Array<() => void> = [];
+
+  private constructor(
+    readonly driver: WebDriver,
+    private readonly process: ChildProcess,
+    readonly home: string,
+  ) {}
+
+  static async start(options: { home?: string; env?: Record<string, string> } = {}): Promise<App> {
+    const binary = process.env.QUILLON_BIN;
+    if (!binary) throw new Error("QUILLON_BIN is not set");
+    const home = options.home ?? mkdtempSync(join(tmpdir(), "quillon-e2e-"));
+    const port = await freePort();
+    const child = spawn("WebKitWebDriver", [`--port=${port}`], {
+      env: { ...process.env, HOME: home, XDG_DATA_HOME: "", XDG_CONFIG_HOME: "", ...options.env },
+      stdio: ["ignore", "pipe", "pipe"],
+    });
+    let output = "";
+    const app = new App(undefined as unknown as WebDriver, child, home);
+    const collect = (chunk: Buffer) => {
+      output += chunk.toString();
+      const parts = output.split("\n");
+      output = parts.pop() ?? "";
+      app.lines.push(...parts);
+      for (const wake of app.waiters.splice(0)) wake();
+    };
+    child.stdout?.on("data", collect);
+    child.stderr?.on("data", collect);
+    await waitForDriver(port, () => app.lines.join("\n"));
+
+    const caps = new Capabilities({
+      "webkitgtk:browserOptions": { binary, args: ["--automation"] },
+    });
+    const driver = WebDriver.createSession(
+      new Executor(new HttpClient(`http://127.0.0.1:${port}`)),
+      caps,
+    );
+    await driver.getSession();
+    (app as { driver: WebDriver }).driver = driver;
+    return app;
+  }
+
+  // Lines the program wrote to standard output so far.
+  get log(): readonly string[] {
+    return this.lines;
+  }
+
+  // Resolves with the first log line containing `text`, waiting for it when needed.
+  async waitForLog(text: string, timeoutMs = 15_000): Promise<string> {
+    const deadline = Date.now() + timeoutMs;
+    for (;;) {
+      const found = this.lines.find((l) => l.includes(text));
+      if (found) return found;
+      const left = deadline - Date.now();
+      if (left <= 0) throw new Error(`log line "${text}" never came:\n${this.lines.join("\n")}`);
+      await new Promise<void>((resolve) => {
+        const timer = setTimeout(resolve, left);
+        this.waiters.push(() => {
+          clearTimeout(timer);
+          resolve();
+        });
+      });
+    }
+  }
+
+  // Calls a core command from the page, as the interface does.
+  async invoke(cmd: string, args?: unknown): Promise<Envelope> {
+    const text = await this.driver.executeAsyncScript<string>(
+      `const done = arguments[arguments.length - 1];
+       window.__quillon.invoke(arguments[0], arguments[1]).then(
+         (r) => done(JSON.stringify(r)), (e) => done(JSON.stringify({ rejected: String(e) })));`,
+      cmd,
+      args ?? {},
+    );
+    return JSON.parse(text) as Envelope;
+  }
+
+  // Posts a raw message text to the core, bypassing the envelope the bridge builds.
+  async postRaw(text: unknown): Promise<unknown> {
+    const reply = await this.driver.executeAsyncScript<string>(
+      `const done = arguments[arguments.length - 1];
+       window.webkit.messageHandlers.quillon.postMessage(arguments[0]).then(
+         (r) => done(JSON.stringify({ reply: r })), (e) => done(JSON.stringify({ rejected: String(e) })));`,
+      text,
+    );
+    return JSON.parse(reply);
+  }
+
+  async stop(): Promise<void> {
+    try {
+      await this.driver.quit();
+    } catch {
+      // closing the main window ends the program, which the driver may report as an error
+    }
+    this.process.kill("SIGTERM");
+    await new Promise((r) => (this.process.exitCode !== null ? r(null) : this.process.once("exit", r)));
+    rmSync(this.home, { recursive: true, force: true });
+  }
+}
