@@ -1,0 +1,126 @@
+#include "quillon/serial-session/auto_send.hpp"
+
+#include <pthread.h>
+#include <sys/prctl.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+#include "quillon/serial-session/event_json.hpp"
+
+namespace quillon::session {
+
+namespace {
+
+using Nanos = std::chrono::nanoseconds;
+
+Nanos monotonic_now() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return std::chrono::seconds(ts.tv_sec) + Nanos(ts.tv_nsec);
+}
+
+std::uint64_t wall_ms() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_REALTIME, &ts);
+  return static_cast<std::uint64_t>(ts.tv_sec) * 1000 +
+         static_cast<std::uint64_t>(ts.tv_nsec) / 1000000;
+}
+
+void sleep_until(Nanos when) {
+  timespec ts{};
+  ts.tv_sec = static_cast<time_t>(when.count() / 1000000000);
+  ts.tv_nsec = static_cast<long>(when.count() % 1000000000);
+  while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+  }
+}
+
+struct Run {
+  std::unique_ptr<driver::Device> device;
+  std::vector<std::uint8_t> payload;
+  Nanos interval;
+  std::uint64_t id;
+  Emitter& emitter;
+  std::shared_ptr<std::atomic<bool>> stop;
+
+  std::uint64_t sends = 0;
+  std::uint64_t bytes = 0;
+  std::uint64_t first_at = 0;
+
+  void report() {
+    emitter.emit(event_auto, auto_send_json({id, sends, bytes, first_at, false, std::nullopt}));
+    sends = 0;
+    bytes = 0;
+  }
+
+  void wait_until(Nanos deadline) {
+    while (!stop->load(std::memory_order_acquire)) {
+      const Nanos now = monotonic_now();
+      if (now >= deadline) return;
+      sleep_until(std::min(deadline, now + Nanos(AutoSend::slice)));
+    }
+  }
+
+  void operator()() {
+    ::pthread_setname_np(::pthread_self(), "serial-auto");
+    // The default 50 us slack alone more than doubles the jitter of 1 ms sends.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+
+    const Nanos start = monotonic_now();
+    Nanos deadline = start + interval;
+    Nanos last_report = start;
+    std::optional<Error> failure;
+    while (!stop->load(std::memory_order_acquire)) {
+      const std::uint64_t at = wall_ms();
+      if (driver::IoStatus written = device->write_all(payload); !written) {
+        failure = Error{"error.serial.io", written.error().text};
+        break;
+      }
+      if (sends == 0) first_at = at;
+      sends += 1;
+      bytes += payload.size();
+      Nanos now = monotonic_now();
+      if (interval >= Nanos(AutoSend::report_every) ||
+          now - last_report >= Nanos(AutoSend::report_every)) {
+        report();
+        last_report = now = monotonic_now();
+      }
+      deadline += interval;
+      if (deadline < now) deadline = now;
+      wait_until(deadline);
+    }
+    if (sends > 0) report();
+    emitter.emit(event_auto, auto_send_json({id, 0, 0, 0, true, std::move(failure)}));
+  }
+};
+
+}  // namespace
+
+Result<std::unique_ptr<AutoSend>> AutoSend::start(std::unique_ptr<driver::Device> device,
+                                                  std::vector<std::uint8_t> payload,
+                                                  std::uint64_t interval_ms, std::uint64_t id,
+                                                  Emitter& emitter) {
+  auto auto_send = std::make_unique<AutoSend>();
+  // A year is "never again" for a person and keeps the deadline arithmetic far from overflow.
+  constexpr std::uint64_t longest_ms = 365ULL * 24 * 3600 * 1000;
+  const Nanos interval =
+      std::chrono::milliseconds(std::clamp<std::uint64_t>(interval_ms, 1, longest_ms));
+  try {
+    auto_send->m_thread = std::thread(
+        Run{std::move(device), std::move(payload), interval, id, emitter, auto_send->m_stop});
+  } catch (const std::system_error& e) {
+    return Error{"error.serial.io", os_error_text(e.code().value())};
+  }
+  return auto_send;
+}
+
+AutoSend::~AutoSend() { stop(); }
+
+void AutoSend::stop() {
+  m_stop->store(true, std::memory_order_release);
+  if (m_thread.joinable()) m_thread.join();
+}
+
+}  // namespace quillon::session

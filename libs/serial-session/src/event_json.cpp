@@ -1,0 +1,113 @@
+#include "quillon/serial-session/event_json.hpp"
+
+#include <array>
+#include <charconv>
+#include <cstring>
+
+#include <nlohmann/json.hpp>
+
+namespace quillon::session {
+
+namespace {
+
+// "0," .. "255," ready to copy; the length excludes nothing, the comma is the fourth byte.
+struct ByteTexts {
+  std::array<std::array<char, 4>, 256> text{};
+  std::array<std::uint8_t, 256> length{};
+  constexpr ByteTexts() {
+    for (int v = 0; v < 256; ++v) {
+      int n = 0;
+      if (v >= 100) text[v][n++] = static_cast<char>('0' + v / 100);
+      if (v >= 10) text[v][n++] = static_cast<char>('0' + v / 10 % 10);
+      text[v][n++] = static_cast<char>('0' + v % 10);
+      text[v][n] = ',';
+      length[v] = static_cast<std::uint8_t>(n);
+    }
+  }
+};
+constexpr ByteTexts byte_texts;
+
+void append_number(std::string& out, std::uint64_t value) {
+  char buffer[24];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, end);
+}
+
+void append_bytes(std::string& out, const std::vector<std::uint8_t>& bytes) {
+  out.push_back('[');
+  if (!bytes.empty()) {
+    const std::size_t start = out.size();
+    out.resize(start + bytes.size() * 4);
+    char* p = out.data() + start;
+    for (std::uint8_t b : bytes) {
+      std::memcpy(p, byte_texts.text[b].data(), 4);  // the trailing comma is overwritten next
+      p += byte_texts.length[b] + 1;
+    }
+    out.resize(static_cast<std::size_t>(p - out.data()) - 1);  // drop the last comma
+  }
+  out.push_back(']');
+}
+
+void append_lengths(std::string& out, const std::vector<std::uint32_t>& lengths) {
+  out.push_back('[');
+  for (std::size_t i = 0; i < lengths.size(); ++i) {
+    if (i > 0) out.push_back(',');
+    append_number(out, lengths[i]);
+  }
+  out.push_back(']');
+}
+
+}  // namespace
+
+std::string data_chunks_json(std::span<const DataChunk> chunks) {
+  std::size_t bytes = 0;
+  for (const DataChunk& c : chunks) bytes += c.data.size();
+  std::string out;
+  out.reserve(bytes * 4 + chunks.size() * 96 + 2);
+  out.push_back('[');
+  for (std::size_t i = 0; i < chunks.size(); ++i) {
+    const DataChunk& c = chunks[i];
+    if (i > 0) out.push_back(',');
+    out.append("{\"data\":");
+    append_bytes(out, c.data);
+    out.append(",\"frameId\":");
+    append_number(out, c.frame_id);
+    out.append(c.frame_end ? ",\"frameEnd\":true" : ",\"frameEnd\":false");
+    out.append(",\"frames\":");
+    append_lengths(out, c.frames);
+    out.append(",\"generation\":");
+    append_number(out, c.generation);
+    out.append(c.idle ? ",\"idle\":true}" : ",\"idle\":false}");
+  }
+  out.push_back(']');
+  return out;
+}
+
+namespace {
+nlohmann::ordered_json error_value(const Error& error) {
+  nlohmann::ordered_json params;
+  params["detail"] = error.detail;
+  nlohmann::ordered_json value;
+  value["code"] = error.code;
+  value["params"] = std::move(params);
+  return value;
+}
+}  // namespace
+
+std::string error_json(const Error& error) {
+  // Replacement characters keep a detail with stray bytes (a device name) from failing the dump.
+  return error_value(error).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string auto_send_json(const AutoSendReport& report) {
+  nlohmann::ordered_json value;
+  value["id"] = report.id;
+  value["sends"] = report.sends;
+  value["bytes"] = report.bytes;
+  value["at"] = report.at;
+  value["stopped"] = report.stopped;
+  value["error"] = report.error ? error_value(*report.error) : nlohmann::ordered_json(nullptr);
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace quillon::session

@@ -1,2 +1,0 @@
-// The session library; its units arrive with the session work.
-namespace quillon::session {}
