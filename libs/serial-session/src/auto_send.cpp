@@ -87,9 +87,10 @@ struct Run {
         report();
         last_report = now = monotonic_now();
       }
-      deadline += interval;
+      // Write k is due at start + k * interval; a missed one is dropped, not caught up.
       if (deadline < now) deadline = now;
       wait_until(deadline);
+      deadline += interval;
     }
     if (sends > 0) report();
     emitter.emit(event_auto, auto_send_json({id, 0, 0, 0, true, std::move(failure)}));

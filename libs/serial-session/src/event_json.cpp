@@ -34,17 +34,21 @@ void append_number(std::string& out, std::uint64_t value) {
 }
 
 void append_bytes(std::string& out, const std::vector<std::uint8_t>& bytes) {
+  // Through a small local buffer: growing the string itself first would fill it with zeros only
+  // to overwrite them.
+  char buffer[4096];
+  char* p = buffer;
   out.push_back('[');
-  if (!bytes.empty()) {
-    const std::size_t start = out.size();
-    out.resize(start + bytes.size() * 4);
-    char* p = out.data() + start;
-    for (std::uint8_t b : bytes) {
-      std::memcpy(p, byte_texts.text[b].data(), 4);  // the trailing comma is overwritten next
-      p += byte_texts.length[b] + 1;
+  for (std::uint8_t b : bytes) {
+    if (p > buffer + sizeof buffer - 4) {
+      out.append(buffer, p);
+      p = buffer;
     }
-    out.resize(static_cast<std::size_t>(p - out.data()) - 1);  // drop the last comma
+    std::memcpy(p, byte_texts.text[b].data(), 4);  // the comma after the digits comes along
+    p += byte_texts.length[b] + 1;
   }
+  if (p != buffer) --p;  // no comma after the last value
+  out.append(buffer, p);
   out.push_back(']');
 }
 

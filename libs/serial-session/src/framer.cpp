@@ -39,27 +39,134 @@ void Framer::push(std::span<const std::uint8_t> bytes, TimePoint now, std::vecto
     m_emitted += bytes.size();
     return;
   }
-  if (const auto* fixed = std::get_if<FixedRule>(&m_settings.rule)) {
-    // Whole slices at a time: nothing but the count decides a fixed frame.
-    while (!bytes.empty()) {
-      open_frame();
-      m_last_byte_at = now;
-      const std::uint64_t have = m_emitted + m_pending.size();
-      const std::size_t take =
-          static_cast<std::size_t>(std::min<std::uint64_t>(fixed->length - have, bytes.size()));
-      m_pending.insert(m_pending.end(), bytes.begin(), bytes.begin() + static_cast<long>(take));
-      bytes = bytes.subspan(take);
-      if (m_emitted + m_pending.size() >= fixed->length) end_frame(false, out);
-    }
+  const auto* delimiter = std::get_if<DelimiterRule>(&m_settings.rule);
+  if (delimiter != nullptr && !delimiter->head.empty()) {
+    push_head(delimiter->head, bytes, out);
   } else {
-    const auto* delimiter = std::get_if<DelimiterRule>(&m_settings.rule);
-    if (delimiter != nullptr && !delimiter->head.empty()) {
-      for (std::uint8_t b : bytes) head_step(b, out);
-    } else {
-      for (std::uint8_t b : bytes) plain_step(b, out);
-    }
+    plain_run(bytes, out);
   }
   hand_out_pending(out);
+}
+
+void Framer::plain_run(std::span<const std::uint8_t> bytes, std::vector<DataChunk>& out) {
+  if (bytes.empty()) return;
+  if (const auto* fixed = std::get_if<FixedRule>(&m_settings.rule)) {
+    push_fixed(fixed->length, bytes, out);
+  } else if (std::holds_alternative<LengthRule>(m_settings.rule)) {
+    push_length(bytes, out);
+  } else if (const auto* delimiter = std::get_if<DelimiterRule>(&m_settings.rule)) {
+    push_tail(delimiter->tail, bytes, out);
+  }
+}
+
+void Framer::push_fixed(std::uint32_t length, std::span<const std::uint8_t> bytes,
+                        std::vector<DataChunk>& out) {
+  // Only the count decides a fixed frame, so whole slices go at once.
+  while (!bytes.empty()) {
+    open_frame();
+    m_last_byte_at = m_now;
+    const std::uint64_t have = m_emitted + m_pending.size();
+    const auto take =
+        static_cast<std::size_t>(std::min<std::uint64_t>(length - have, bytes.size()));
+    m_pending.insert(m_pending.end(), bytes.begin(), bytes.begin() + static_cast<long>(take));
+    bytes = bytes.subspan(take);
+    if (m_emitted + m_pending.size() >= length) end_frame(false, out);
+  }
+}
+
+void Framer::push_length(std::span<const std::uint8_t> bytes, std::vector<DataChunk>& out) {
+  while (!bytes.empty()) {
+    if (!m_length_known) {
+      plain_step(bytes.front(), out);  // the bytes up to the length field, one by one
+      bytes = bytes.subspan(1);
+      continue;
+    }
+    // The total is known: the rest of the frame goes at once.
+    const std::uint64_t have = m_emitted + m_pending.size();
+    const auto take =
+        static_cast<std::size_t>(std::min<std::uint64_t>(m_expected - have, bytes.size()));
+    m_last_byte_at = m_now;
+    m_pending.insert(m_pending.end(), bytes.begin(), bytes.begin() + static_cast<long>(take));
+    bytes = bytes.subspan(take);
+    if (m_emitted + m_pending.size() >= m_expected) end_frame(false, out);
+  }
+}
+
+void Framer::remember_tail_window(std::size_t tail_size, std::span<const std::uint8_t> appended) {
+  if (appended.size() >= tail_size) {
+    std::memcpy(m_window.data(), appended.data() + appended.size() - tail_size, tail_size);
+    m_window_len = tail_size;
+    return;
+  }
+  const std::size_t keep = std::min(m_window_len, tail_size - appended.size());
+  std::memmove(m_window.data(), m_window.data() + m_window_len - keep, keep);
+  std::memcpy(m_window.data() + keep, appended.data(), appended.size());
+  m_window_len = keep + appended.size();
+}
+
+void Framer::push_tail(const std::vector<std::uint8_t>& tail, std::span<const std::uint8_t> bytes,
+                       std::vector<DataChunk>& out) {
+  if (bytes.empty()) return;
+  open_frame();
+  m_last_byte_at = m_now;
+  if (tail.empty()) {
+    m_pending.insert(m_pending.end(), bytes.begin(), bytes.end());
+    return;
+  }
+  const std::size_t tl = tail.size();
+  const std::uint8_t last = tail.back();
+  std::size_t from = 0;  // start of the current frame's part of `bytes`
+  std::size_t search = 0;
+  while (search < bytes.size()) {
+    const auto* hit = static_cast<const std::uint8_t*>(
+        std::memchr(bytes.data() + search, last, bytes.size() - search));
+    if (hit == nullptr) break;
+    const std::size_t i = static_cast<std::size_t>(hit - bytes.data());
+    const std::size_t in_frame = i + 1 - from;  // bytes of this frame inside `bytes`, up to i
+    bool match;
+    if (in_frame >= tl) {
+      match = std::memcmp(bytes.data() + i + 1 - tl, tail.data(), tl) == 0;
+    } else {
+      // The tail began in an earlier read: the window holds this frame's last bytes.
+      const std::size_t early = tl - in_frame;
+      match = m_window_len >= early &&
+              std::memcmp(m_window.data() + m_window_len - early, tail.data(), early) == 0 &&
+              std::memcmp(bytes.data() + from, tail.data() + early, in_frame) == 0;
+    }
+    search = i + 1;
+    if (!match) continue;
+    m_pending.insert(m_pending.end(), bytes.begin() + static_cast<long>(from),
+                     bytes.begin() + static_cast<long>(i + 1));
+    end_frame(false, out);
+    from = i + 1;
+    if (from < bytes.size()) {
+      open_frame();
+      m_last_byte_at = m_now;
+    }
+  }
+  if (from < bytes.size()) {
+    const auto rest = bytes.subspan(from);
+    m_pending.insert(m_pending.end(), rest.begin(), rest.end());
+    remember_tail_window(tl, rest);
+  }
+}
+
+void Framer::push_head(const std::vector<std::uint8_t>& head, std::span<const std::uint8_t> bytes,
+                       std::vector<DataChunk>& out) {
+  while (!bytes.empty()) {
+    if (m_head_len == 0) {
+      // Bytes before the next possible head start are plain bytes of the current frame.
+      const auto* hit =
+          static_cast<const std::uint8_t*>(std::memchr(bytes.data(), head.front(), bytes.size()));
+      const std::size_t plain =
+          hit == nullptr ? bytes.size() : static_cast<std::size_t>(hit - bytes.data());
+      plain_run(bytes.first(plain), out);
+      bytes = bytes.subspan(plain);
+      if (bytes.empty()) break;
+    }
+    head_step(bytes.front(), out);
+    bytes = bytes.subspan(1);
+  }
 }
 
 void Framer::hand_out_pending(std::vector<DataChunk>& out) {

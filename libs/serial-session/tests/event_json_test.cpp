@@ -29,8 +29,8 @@ TEST(EventJson, DataChunksKeepKeyOrderAndNumbers) {
 }
 
 TEST(EventJson, EveryByteValueRoundTrips) {
-  Bytes all(256);
-  std::iota(all.begin(), all.end(), 0);
+  Bytes all(256 * 40);  // long enough to pass through the writer's buffer many times
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<std::uint8_t>(i * 7);
   const auto parsed = nlohmann::json::parse(data_chunks_json(std::vector{piece(all, 1)}));
   EXPECT_EQ(parsed[0]["data"].get<Bytes>(), all);
 }

@@ -38,6 +38,16 @@ class Framer {
  private:
   void open_frame();
   void plain_step(std::uint8_t b, std::vector<DataChunk>& out);
+  // The same as plain_step for each byte, a slice at a time where the rule allows it.
+  void plain_run(std::span<const std::uint8_t> bytes, std::vector<DataChunk>& out);
+  void push_fixed(std::uint32_t length, std::span<const std::uint8_t> bytes,
+                  std::vector<DataChunk>& out);
+  void push_tail(const std::vector<std::uint8_t>& tail, std::span<const std::uint8_t> bytes,
+                 std::vector<DataChunk>& out);
+  void push_length(std::span<const std::uint8_t> bytes, std::vector<DataChunk>& out);
+  void push_head(const std::vector<std::uint8_t>& head, std::span<const std::uint8_t> bytes,
+                 std::vector<DataChunk>& out);
+  void remember_tail_window(std::size_t tail_size, std::span<const std::uint8_t> appended);
   void head_step(std::uint8_t b, std::vector<DataChunk>& out);
   void end_frame(bool idle, std::vector<DataChunk>& out);
   void hand_out_pending(std::vector<DataChunk>& out);
