@@ -1,5 +1,6 @@
 #include "quillon/serial-session/framer.hpp"
 
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -179,6 +180,81 @@ TEST(Framer, FrameNumbersComeFromTheSharedCounter) {
   first.push(Bytes{3}, TimePoint{}, out);
   EXPECT_EQ(out,
             (std::vector<DataChunk>{piece({1}, 1), piece({2}, 2), marker(1, true), piece({3}, 3)}));
+}
+
+}  // namespace
+}  // namespace quillon::session
+
+namespace quillon::session {
+namespace {
+
+// The frames a chunk stream describes, in order.
+std::vector<Bytes> frames_of(const std::vector<DataChunk>& chunks) {
+  std::vector<Bytes> frames;
+  Bytes open;
+  for (const DataChunk& c : chunks) {
+    if (c.is_run()) {
+      std::size_t at = 0;
+      for (std::uint32_t length : c.frames) {
+        frames.emplace_back(c.data.begin() + static_cast<long>(at),
+                            c.data.begin() + static_cast<long>(at + length));
+        at += length;
+      }
+    } else if (c.frame_end) {
+      frames.push_back(std::move(open));
+      open.clear();
+    } else {
+      open.insert(open.end(), c.data.begin(), c.data.end());
+    }
+  }
+  return frames;
+}
+
+std::vector<Bytes> cut(const FrameRule& rule, const Bytes& stream, std::mt19937& gen,
+                       std::size_t max_read) {
+  FrameCounter counter;
+  Framer framer(counter);
+  std::vector<DataChunk> out;
+  framer.apply(FramingSettings{rule, 100, 0}, out);
+  std::size_t at = 0;
+  while (at < stream.size()) {
+    const std::size_t n =
+        std::min(stream.size() - at, std::uniform_int_distribution<std::size_t>(1, max_read)(gen));
+    framer.push(std::span(stream).subspan(at, n), TimePoint{}, out);
+    at += n;
+  }
+  framer.flush(out);
+  return frames_of(out);
+}
+
+TEST(Framer, FramesDoNotDependOnHowReadsSplitTheStream) {
+  const FrameRule rules[] = {
+      DelimiterRule{{}, {0x0D, 0x0A}},
+      DelimiterRule{{}, {0x0A}},
+      DelimiterRule{{0xAA, 0x55}, {}},
+      DelimiterRule{{0xAA, 0x55}, {0x0D, 0x0A}},
+      DelimiterRule{{0xAA, 0xAA, 0x55}, {0x0D, 0x0D, 0x0A}},
+      FixedRule{7},
+      LengthRule{1, 1, false, 2},
+      LengthRule{2, 1, false, -1},
+  };
+  std::mt19937 gen(11);
+  // A small alphabet so delimiters and their prefixes occur often.
+  const std::uint8_t alphabet[] = {0xAA, 0x55, 0x0D, 0x0A, 0x01, 0x03};
+  Bytes stream(20000);
+  for (auto& b : stream) b = alphabet[gen() % std::size(alphabet)];
+  std::size_t index = 0;
+  for (const FrameRule& rule : rules) {
+    SCOPED_TRACE(index++);
+    const std::vector<Bytes> whole = cut(rule, stream, gen, stream.size());
+    Bytes joined;
+    for (const Bytes& f : whole) joined.insert(joined.end(), f.begin(), f.end());
+    EXPECT_EQ(joined, stream);  // nothing lost, nothing doubled
+    EXPECT_GT(whole.size(), 10u);
+    EXPECT_EQ(cut(rule, stream, gen, 1), whole);
+    EXPECT_EQ(cut(rule, stream, gen, 5), whole);
+    EXPECT_EQ(cut(rule, stream, gen, 300), whole);
+  }
 }
 
 }  // namespace
