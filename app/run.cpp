@@ -8,6 +8,7 @@
 
 #include "app_log.hpp"
 #include "commands/app_commands.hpp"
+#include "commands/automation_commands.hpp"
 #include "commands/shell_ref.hpp"
 #include "commands/window_commands.hpp"
 #include "shell/shell.hpp"
@@ -75,6 +76,7 @@ int run(int argc, char** argv) {
   SplashReaper reaper(shell_ref);
   register_app_commands(registry, shell_ref, reaper);
   register_window_commands(registry, shell_ref);
+  if (options.automation) register_automation_commands(registry, shell_ref);
 
   const auto folders = user_folders();
   if (!folders) {

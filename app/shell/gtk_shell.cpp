@@ -168,8 +168,11 @@ void GtkShell::create_window(const WindowConfig& config, bool controlled_by_auto
 }
 
 void post_to_main(std::function<void()> fn) {
+  // Always queued, never run in place: g_main_context_invoke would run it on the calling thread
+  // whenever that thread can acquire the context, and a close inside a window's own signal
+  // handler must wait for the next turn anyway.
   auto boxed = std::make_unique<std::function<void()>>(std::move(fn));
-  g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_posted, boxed.release(), free_posted);
+  g_idle_add_full(G_PRIORITY_DEFAULT, run_posted, boxed.release(), free_posted);
 }
 
 void GtkShell::post(std::function<void()> fn) { post_to_main(std::move(fn)); }

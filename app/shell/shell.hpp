@@ -40,7 +40,7 @@ class Shell {
  public:
   virtual ~Shell() = default;
 
-  // Runs fn on the main thread (at once when already there).
+  // Runs fn on the main thread, on a later turn of its loop (also when called from there).
   virtual void post(std::function<void()> fn) = 0;
   // Calls window.__quillon.emit(event, JSON.parse(json_text)) in every page of ours.
   virtual void emit(std::string_view event, std::string json_text) = 0;

@@ -18,9 +18,17 @@ bool is_app_uri(const char* uri) {
 }
 
 // A pending reply, released on the main thread, which is where its last owner lives.
-struct PendingReply {
-  WebKitScriptMessageReply* reply;
-  ~PendingReply() { webkit_script_message_reply_unref(reply); }
+class PendingReply {
+ public:
+  explicit PendingReply(WebKitScriptMessageReply* reply)
+      : m_reply(webkit_script_message_reply_ref(reply)) {}
+  ~PendingReply() { webkit_script_message_reply_unref(m_reply); }
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+  WebKitScriptMessageReply* get() const { return m_reply; }
+
+ private:
+  WebKitScriptMessageReply* m_reply;
 };
 
 // Reply values are built in a script context of our own: the one a message arrives in is
@@ -47,15 +55,14 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
     return TRUE;
   }
 
-  auto pending =
-      std::make_shared<PendingReply>(PendingReply{webkit_script_message_reply_ref(reply)});
+  auto pending = std::make_shared<PendingReply>(reply);
   char* text = jsc_value_to_string(message);
   const std::string envelope(text);
   g_free(text);
 
   window->shell->registry().dispatch(envelope, window->label, [pending](std::string reply_text) {
     post_to_main(
-        [pending, reply_text = std::move(reply_text)] { return_text(pending->reply, reply_text); });
+        [pending, reply_text = std::move(reply_text)] { return_text(pending->get(), reply_text); });
   });
   return TRUE;
 }

@@ -21,13 +21,18 @@ async function freePort(): Promise<number> {
     server.listen(0, "127.0.0.1", () => {
       const address = server.address();
       server.close(() =>
-        typeof address === "object" && address ? resolve(address.port) : reject(new Error("no port")),
+        typeof address === "object" && address
+          ? resolve(address.port)
+          : reject(new Error("no port")),
       );
     });
   });
 }
 
-async function waitForDriver(port: number, driverLog: () => string): Promise<void> {
+async function waitForDriver(
+  port: number,
+  driverLog: () => string,
+): Promise<void> {
   for (let i = 0; i < 200; i++) {
     try {
       const res = await fetch(`http://127.0.0.1:${port}/status`);
@@ -50,13 +55,21 @@ export class App {
     readonly home: string,
   ) {}
 
-  static async start(options: { home?: string; env?: Record<string, string> } = {}): Promise<App> {
+  static async start(
+    options: { home?: string; env?: Record<string, string> } = {},
+  ): Promise<App> {
     const binary = process.env.QUILLON_BIN;
     if (!binary) throw new Error("QUILLON_BIN is not set");
     const home = options.home ?? mkdtempSync(join(tmpdir(), "quillon-e2e-"));
     const port = await freePort();
     const child = spawn("WebKitWebDriver", [`--port=${port}`], {
-      env: { ...process.env, HOME: home, XDG_DATA_HOME: "", XDG_CONFIG_HOME: "", ...options.env },
+      env: {
+        ...process.env,
+        HOME: home,
+        XDG_DATA_HOME: "",
+        XDG_CONFIG_HOME: "",
+        ...options.env,
+      },
       stdio: ["ignore", "pipe", "pipe"],
     });
     let output = "";
@@ -80,6 +93,7 @@ export class App {
       caps,
     );
     await driver.getSession();
+    await driver.manage().setTimeouts({ script: 300_000 });
     (app as { driver: WebDriver }).driver = driver;
     return app;
   }
@@ -96,7 +110,10 @@ export class App {
       const found = this.lines.find((l) => l.includes(text));
       if (found) return found;
       const left = deadline - Date.now();
-      if (left <= 0) throw new Error(`log line "${text}" never came:\n${this.lines.join("\n")}`);
+      if (left <= 0)
+        throw new Error(
+          `log line "${text}" never came:\n${this.lines.join("\n")}`,
+        );
       await new Promise<void>((resolve) => {
         const timer = setTimeout(resolve, left);
         this.waiters.push(() => {
@@ -137,7 +154,9 @@ export class App {
       // closing the main window ends the program, which the driver may report as an error
     }
     this.process.kill("SIGTERM");
-    await new Promise((r) => (this.process.exitCode !== null ? r(null) : this.process.once("exit", r)));
+    await new Promise((r) =>
+      this.process.exitCode !== null ? r(null) : this.process.once("exit", r),
+    );
     rmSync(this.home, { recursive: true, force: true });
   }
 }

@@ -14,18 +14,29 @@ describe("start-up and the command bridge", () => {
     await app.waitForLog("app_ready: main.show ok");
     await app.waitForLog("app_ready: main.set_focus ok");
     await app.waitForLog("app_ready: window 'splash' closed (late)");
-    const setup = app.log.findIndex((l) => l.includes('setup: webview windows = ["main", "splash"]'));
+    const setup = app.log.findIndex((l) =>
+      l.includes('setup: webview windows = ["main", "splash"]'),
+    );
     const entered = app.log.findIndex((l) => l.includes("app_ready: entered"));
     expect(setup).toBeGreaterThanOrEqual(0);
     expect(entered).toBeGreaterThan(setup);
-    expect(await app.driver.executeScript("return document.visibilityState")).toBe("visible");
-    expect(await app.driver.executeScript("return !!document.getElementById('vue-root')")).toBe(true);
+    expect(
+      await app.driver.executeScript("return document.visibilityState"),
+    ).toBe("visible");
+    expect(
+      await app.driver.executeScript(
+        "return !!document.getElementById('vue-root')",
+      ),
+    ).toBe(true);
   });
 
   it("answers platform_info with the same object every time", async () => {
     const first = await app.invoke("platform_info");
     const second = await app.invoke("platform_info");
-    expect(first).toEqual({ ok: true, value: { isWin: false, isMac: false, version: "1.6.1" } });
+    expect(first).toEqual({
+      ok: true,
+      value: { isWin: false, isMac: false, version: "1.6.1" },
+    });
     expect(second).toEqual(first);
   });
 
@@ -34,8 +45,14 @@ describe("start-up and the command bridge", () => {
       const { reply } = (await app.postRaw(message)) as { reply: string };
       return JSON.parse(reply);
     };
-    expect(await raw("not json")).toEqual({ ok: false, invalid: "invalid message: not JSON" });
-    expect(await raw(42)).toEqual({ ok: false, invalid: "invalid message: expected a JSON text" });
+    expect(await raw("not json")).toEqual({
+      ok: false,
+      invalid: "invalid message: not JSON",
+    });
+    expect(await raw(42)).toEqual({
+      ok: false,
+      invalid: "invalid message: expected a JSON text",
+    });
     expect(await raw(JSON.stringify({ args: {} }))).toEqual({
       ok: false,
       invalid: "invalid message: missing command name `cmd`",
@@ -47,7 +64,8 @@ describe("start-up and the command bridge", () => {
     const bad = await app.invoke("diag_log", { level: "info" });
     expect(bad).toEqual({
       ok: false,
-      invalid: "invalid args `message` for command `diag_log`: command is missing required key message",
+      invalid:
+        "invalid args `message` for command `diag_log`: command is missing required key message",
     });
     // The program is still answering after all of that.
     expect((await app.invoke("app_version")).ok).toBe(true);
@@ -72,16 +90,28 @@ describe("start-up and the command bridge", () => {
   it("answers index.html for a path that names no asset", async () => {
     await app.driver.get("quillon://app/no/such/page");
     expect(await app.driver.getCurrentUrl()).toBe("quillon://app/no/such/page");
-    expect(await app.driver.executeScript("return !!document.getElementById('vue-root')")).toBe(true);
+    expect(
+      await app.driver.executeScript(
+        "return !!document.getElementById('vue-root')",
+      ),
+    ).toBe(true);
     await app.driver.get("quillon://app/%2e%2e/%2e%2e/etc/passwd");
-    const text = await app.driver.executeScript<string>("return document.documentElement.outerHTML");
+    const text = await app.driver.executeScript<string>(
+      "return document.documentElement.outerHTML",
+    );
     expect(text).not.toContain("root:x:0:0");
-    expect(await app.driver.executeScript("return !!document.getElementById('vue-root')")).toBe(true);
+    expect(
+      await app.driver.executeScript(
+        "return !!document.getElementById('vue-root')",
+      ),
+    ).toBe(true);
   });
 
   it("keeps the page on its own origin", async () => {
     await app.driver.get("quillon://app/index.html");
-    await app.driver.executeScript(`window.location.href = "https://example.invalid/";`);
+    await app.driver.executeScript(
+      `window.location.href = "https://example.invalid/";`,
+    );
     await app.waitForLog("navigation: blocked https://example.invalid/");
     expect(await app.driver.getCurrentUrl()).toBe("quillon://app/index.html");
   });
