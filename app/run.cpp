@@ -9,9 +9,12 @@
 #include "app_log.hpp"
 #include "commands/app_commands.hpp"
 #include "commands/automation_commands.hpp"
+#include "commands/serial_commands.hpp"
 #include "commands/shell_ref.hpp"
 #include "commands/window_commands.hpp"
+#include "quillon/serial-session/session.hpp"
 #include "shell/shell.hpp"
+#include "shell_emitter.hpp"
 #include "splash_reaper.hpp"
 #include "user_folders.hpp"
 
@@ -70,12 +73,17 @@ int run(int argc, char** argv) {
   init_log();
   install_crash_hook();
 
+  // The one session of the process; its events reach the windows once they exist.
+  ShellEmitter emitter;
+  session::Session session(emitter);
+
   shell::WorkPool pool(8);
   shell::CommandRegistry registry(pool);
   ShellRef shell_ref;
   SplashReaper reaper(shell_ref);
   register_app_commands(registry, shell_ref, reaper);
   register_window_commands(registry, shell_ref);
+  register_serial_commands(registry, session);
   if (options.automation) register_automation_commands(registry, shell_ref);
 
   const auto folders = user_folders();
@@ -96,12 +104,16 @@ int run(int argc, char** argv) {
     return 1;
   }
   shell_ref.set(shell.value().get());
+  emitter.attach(shell.value().get());
   shell.value()->run([](shell::Shell& s) {
     spdlog::info("setup: webview windows = {}", label_list(s.window_labels()));
   });
 
-  // Everything that posts to the shell stops before the shell goes.
+  // Everything that posts to the shell stops before the shell goes: the connection closes the
+  // way serial_close does, so no reader is left emitting.
   reaper.stop();
+  session.close();
+  emitter.attach(nullptr);
   shell_ref.set(nullptr);
   return 0;
 }
