@@ -3,12 +3,24 @@
 #include <string>
 
 #include "quillon/serial-driver/serial_port.hpp"
+#include "quillon/serial-driver/tcp_client.hpp"
+#include "quillon/serial-driver/tcp_server.hpp"
+#include "quillon/serial-driver/udp_endpoint.hpp"
 
 namespace quillon::driver {
 
 Result<std::unique_ptr<Device>> open_device(std::string_view path, const SerialConfig& config) {
-  const std::string_view prefix = path.substr(0, path.find(':'));
-  if (prefix == "BLE" && path.find(':') != std::string_view::npos) {
+  const auto colon = path.find(':');
+  const std::string_view prefix = colon == std::string_view::npos ? "" : path.substr(0, colon);
+  const std::string_view rest = colon == std::string_view::npos ? "" : path.substr(colon + 1);
+  auto as_device = [](auto opened) -> Result<std::unique_ptr<Device>> {
+    if (!opened) return opened.error();
+    return std::unique_ptr<Device>(std::move(opened).value());
+  };
+  if (prefix == "TCP-C") return as_device(TcpClient::open(rest));
+  if (prefix == "TCP-S") return as_device(TcpServer::open(rest));
+  if (prefix == "UDP") return as_device(UdpEndpoint::open(rest));
+  if (prefix == "BLE") {
     return Error{"error.ble.open", "Bluetooth LE is not available in this build"};
   }
   auto port = SerialPort::open(std::string(path), config);

@@ -1,0 +1,81 @@
+// Socket: a move-only POSIX socket with the few operations the network transports need, and the
+// address helpers they share (host:port texts with IPv6 in brackets, resolved by the system).
+//
+// Reads block for at most the receive time-out; writes send every byte (MSG_NOSIGNAL, so a peer
+// that left is an error, not a signal). EINTR is retried. One thread per operation at a time;
+// reading and writing from two threads at once is fine.
+#pragma once
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "quillon/serial-driver/io_error.hpp"
+#include "quillon/serial-driver/unique_fd.hpp"
+
+namespace quillon::driver {
+
+struct SocketAddress {
+  sockaddr_storage storage{};
+  socklen_t length = 0;
+
+  const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(&storage); }
+  int family() const { return storage.ss_family; }
+  std::uint16_t port() const;
+  std::string text() const;  // "127.0.0.1:8080", "[::1]:8080"
+  bool operator==(const SocketAddress& other) const;
+};
+
+// Splits "host:port" at the last ":" (brackets around an IPv6 host are removed); nullopt when
+// there is no ":".
+struct HostPort {
+  std::string host;
+  std::string port;
+  bool operator==(const HostPort&) const = default;
+};
+std::optional<HostPort> split_host_port(std::string_view text);
+
+std::string_view trim(std::string_view text);
+
+// The first address the system resolver gives for `text` (trimmed). The error text is the
+// resolver's own; an empty text means it found nothing.
+Result<SocketAddress, std::string> resolve(std::string_view text, int socket_type);
+
+class Socket {
+ public:
+  Socket() = default;
+  explicit Socket(UniqueFd fd) : m_fd(std::move(fd)) {}
+
+  static IoResult<Socket> create(int family, int type);
+
+  int fd() const { return m_fd.get(); }
+  bool valid() const { return m_fd.valid(); }
+
+  IoStatus set_receive_timeout(std::chrono::milliseconds timeout);
+  IoStatus set_no_delay();
+  IoStatus set_blocking(bool blocking);
+  IoStatus bind(const SocketAddress& address);
+  // Connects within `timeout`; a time-out is ETIMEDOUT.
+  IoStatus connect(const SocketAddress& address, std::chrono::milliseconds timeout);
+  IoResult<SocketAddress> local_address() const;
+  IoResult<SocketAddress> peer_address() const;
+
+  // One receive call; a receive time-out is timed_out.
+  IoResult<std::size_t> receive(std::span<std::uint8_t> buffer);
+  IoResult<std::size_t> receive_from(std::span<std::uint8_t> buffer, SocketAddress& from);
+  IoStatus send_all(std::span<const std::uint8_t> bytes);
+  IoStatus send_to(std::span<const std::uint8_t> bytes, const SocketAddress& to);
+  // Ends both directions, so a thread blocked in receive returns.
+  void shutdown_both();
+
+ private:
+  UniqueFd m_fd;
+};
+
+}  // namespace quillon::driver

@@ -1,0 +1,206 @@
+#include "quillon/serial-driver/socket.hpp"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fmt/format.h>
+
+namespace quillon::driver {
+
+std::uint16_t SocketAddress::port() const {
+  if (family() == AF_INET6) {
+    return ntohs(reinterpret_cast<const sockaddr_in6*>(&storage)->sin6_port);
+  }
+  return ntohs(reinterpret_cast<const sockaddr_in*>(&storage)->sin_port);
+}
+
+std::string SocketAddress::text() const {
+  char host[INET6_ADDRSTRLEN] = {};
+  if (family() == AF_INET6) {
+    ::inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(&storage)->sin6_addr, host,
+                sizeof host);
+    return fmt::format("[{}]:{}", host, port());
+  }
+  ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(&storage)->sin_addr, host,
+              sizeof host);
+  return fmt::format("{}:{}", host, port());
+}
+
+bool SocketAddress::operator==(const SocketAddress& other) const {
+  return length == other.length && std::memcmp(&storage, &other.storage, length) == 0;
+}
+
+std::string_view trim(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r\n\f\v");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r\n\f\v");
+  return text.substr(first, last - first + 1);
+}
+
+std::optional<HostPort> split_host_port(std::string_view text) {
+  text = trim(text);
+  const auto colon = text.rfind(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  std::string_view host = text.substr(0, colon);
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+    host = host.substr(1, host.size() - 2);
+  }
+  return HostPort{std::string(host), std::string(text.substr(colon + 1))};
+}
+
+Result<SocketAddress, std::string> resolve(std::string_view text, int socket_type) {
+  const std::optional<HostPort> parts = split_host_port(text);
+  if (!parts) return std::string("invalid socket address");
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = socket_type;
+  addrinfo* found = nullptr;
+  const char* host = parts->host.empty() ? nullptr : parts->host.c_str();
+  if (host == nullptr) hints.ai_flags = AI_PASSIVE;
+  const int r = ::getaddrinfo(host, parts->port.c_str(), &hints, &found);
+  if (r != 0) {
+    if (r == EAI_NONAME || r == EAI_NODATA) return std::string{};
+    return std::string(r == EAI_SYSTEM ? os_error_text(errno) : ::gai_strerror(r));
+  }
+  SocketAddress address;
+  std::memcpy(&address.storage, found->ai_addr, found->ai_addrlen);
+  address.length = found->ai_addrlen;
+  ::freeaddrinfo(found);
+  return address;
+}
+
+IoResult<Socket> Socket::create(int family, int type) {
+  const int fd = ::socket(family, type | SOCK_CLOEXEC, 0);
+  if (fd < 0) return io_error_from_errno(errno);
+  return Socket(UniqueFd(fd));
+}
+
+namespace {
+IoStatus check(int r) {
+  if (r == 0) return {};
+  return io_error_from_errno(errno);
+}
+}  // namespace
+
+IoStatus Socket::set_receive_timeout(std::chrono::milliseconds timeout) {
+  timeval tv{};
+  tv.tv_sec = static_cast<time_t>(timeout.count() / 1000);
+  tv.tv_usec = static_cast<suseconds_t>(timeout.count() % 1000 * 1000);
+  return check(::setsockopt(fd(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv));
+}
+
+IoStatus Socket::set_no_delay() {
+  const int on = 1;
+  return check(::setsockopt(fd(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on));
+}
+
+IoStatus Socket::set_blocking(bool blocking) {
+  const int flags = ::fcntl(fd(), F_GETFL);
+  if (flags < 0) return io_error_from_errno(errno);
+  return check(::fcntl(fd(), F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK));
+}
+
+IoStatus Socket::bind(const SocketAddress& address) {
+  return check(::bind(fd(), address.get(), address.length));
+}
+
+IoStatus Socket::connect(const SocketAddress& address, std::chrono::milliseconds timeout) {
+  if (IoStatus s = set_blocking(false); !s) return s;
+  if (::connect(fd(), address.get(), address.length) != 0) {
+    if (errno != EINPROGRESS && errno != EINTR) return io_error_from_errno(errno);
+    pollfd p{fd(), POLLOUT, 0};
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      const int ready = ::poll(&p, 1, static_cast<int>(std::max<long>(0, left.count())));
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready < 0) return io_error_from_errno(errno);
+      if (ready == 0) return io_error_from_errno(ETIMEDOUT);
+      break;
+    }
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (::getsockopt(fd(), SOL_SOCKET, SO_ERROR, &error, &length) != 0) {
+      return io_error_from_errno(errno);
+    }
+    if (error != 0) return io_error_from_errno(error);
+  }
+  return set_blocking(true);
+}
+
+IoResult<SocketAddress> Socket::local_address() const {
+  SocketAddress a;
+  a.length = sizeof a.storage;
+  if (::getsockname(fd(), reinterpret_cast<sockaddr*>(&a.storage), &a.length) != 0) {
+    return io_error_from_errno(errno);
+  }
+  return a;
+}
+
+IoResult<SocketAddress> Socket::peer_address() const {
+  SocketAddress a;
+  a.length = sizeof a.storage;
+  if (::getpeername(fd(), reinterpret_cast<sockaddr*>(&a.storage), &a.length) != 0) {
+    return io_error_from_errno(errno);
+  }
+  return a;
+}
+
+namespace {
+IoError receive_error(int e) {
+  // SO_RCVTIMEO expiry reports EAGAIN: for the reader that is the idle tick.
+  if (e == EAGAIN) return IoError{IoErrorKind::timed_out, os_error_text(e)};
+  return io_error_from_errno(e);
+}
+}  // namespace
+
+IoResult<std::size_t> Socket::receive(std::span<std::uint8_t> buffer) {
+  for (;;) {
+    const ssize_t n = ::recv(fd(), buffer.data(), buffer.size(), 0);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) return receive_error(errno);
+  }
+}
+
+IoResult<std::size_t> Socket::receive_from(std::span<std::uint8_t> buffer, SocketAddress& from) {
+  for (;;) {
+    from.length = sizeof from.storage;
+    const ssize_t n = ::recvfrom(fd(), buffer.data(), buffer.size(), 0,
+                                 reinterpret_cast<sockaddr*>(&from.storage), &from.length);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) return receive_error(errno);
+  }
+}
+
+IoStatus Socket::send_all(std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::send(fd(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n > 0) {
+      bytes = bytes.subspan(static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    return io_error_from_errno(n < 0 ? errno : EPIPE);
+  }
+  return {};
+}
+
+IoStatus Socket::send_to(std::span<const std::uint8_t> bytes, const SocketAddress& to) {
+  for (;;) {
+    const ssize_t n = ::sendto(fd(), bytes.data(), bytes.size(), MSG_NOSIGNAL, to.get(), to.length);
+    if (n >= 0) return {};
+    if (errno != EINTR) return io_error_from_errno(errno);
+  }
+}
+
+void Socket::shutdown_both() { ::shutdown(fd(), SHUT_RDWR); }
+
+}  // namespace quillon::driver
