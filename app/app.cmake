@@ -49,6 +49,7 @@ add_custom_command(OUTPUT "${shell_c}"
 
 # 3. The GTK backend of the shell and the program.
 add_library(quillon-shell STATIC
+  shell/gtk_save_dialog.cpp
   shell/gtk_shell.cpp
   shell/webkit_compat.cpp
   shell/webkit_page.cpp

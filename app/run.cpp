@@ -9,9 +9,11 @@
 #include "app_log.hpp"
 #include "commands/app_commands.hpp"
 #include "commands/automation_commands.hpp"
+#include "commands/file_commands.hpp"
 #include "commands/serial_commands.hpp"
 #include "commands/shell_ref.hpp"
 #include "commands/window_commands.hpp"
+#include "file_save.hpp"
 #include "quillon/serial-session/session.hpp"
 #include "shell/shell.hpp"
 #include "shell_emitter.hpp"
@@ -66,6 +68,26 @@ shell::ShellConfig shell_config(const Options& options, const UserFolders& folde
   return config;
 }
 
+// Tests save without a person at the dialog: under automation, QUILLON_AUTOMATION_SAVE_DIR
+// names the folder that every save goes to ("" cancels them all).
+SavePathChooser make_save_chooser(const Options& options, const ShellRef& shell_ref) {
+  if (options.automation) {
+    if (const char* folder = std::getenv("QUILLON_AUTOMATION_SAVE_DIR")) {
+      return automatic_chooser(folder);
+    }
+  }
+  return [&shell_ref](const std::string& suggested,
+                      std::function<void(std::optional<std::filesystem::path>)> done) {
+    shell::Shell* shell = shell_ref.get();
+    if (shell == nullptr) return done(std::nullopt);
+    shell->choose_save_path(suggested, save_filter_extension(suggested),
+                            [done = std::move(done)](std::optional<std::string> path) {
+                              if (path) return done(std::filesystem::path(*path));
+                              done(std::nullopt);
+                            });
+  };
+}
+
 }  // namespace
 
 int run(int argc, char** argv) {
@@ -84,6 +106,8 @@ int run(int argc, char** argv) {
   register_app_commands(registry, shell_ref, reaper);
   register_window_commands(registry, shell_ref);
   register_serial_commands(registry, session);
+  const SavePathChooser save_chooser = make_save_chooser(options, shell_ref);
+  register_file_commands(registry, save_chooser, pool);
   if (options.automation) register_automation_commands(registry, shell_ref);
 
   const auto folders = user_folders();

@@ -54,6 +54,12 @@ class Shell {
   virtual Status toggle_maximize_window(std::string_view label) = 0;
   virtual Result<bool> is_maximized(std::string_view label) const = 0;
   virtual Status start_drag(std::string_view label) = 0;
+  // Shows the system's save dialog over "main" with `suggested_name` and, when `extension` is
+  // given, one filter "(*.ext)"; `done` gets the chosen path, or nullopt on cancel. Main thread;
+  // returns at once, `done` runs later on the main thread.
+  virtual void choose_save_path(const std::string& suggested_name,
+                                const std::optional<std::string>& extension,
+                                std::function<void(std::optional<std::string>)> done) = 0;
   // Opens an http(s) address in the user's browser.
   virtual Status open_external(std::string_view uri) = 0;
 
