@@ -1,6 +1,7 @@
 #include "quillon/serial-waveform/brace_tracker.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace quillon::wave {
@@ -22,73 +23,96 @@ constexpr std::array<std::uint8_t, 256> k_classes = make_classes();
 }  // namespace
 
 void BraceTracker::feed(std::span<const std::uint8_t> bytes) {
+  const std::uint8_t* data = bytes.data();
   const std::size_t size = bytes.size();
   std::size_t i = 0;
   while (i < size) {
-    // Plain bytes change nothing unless a scan sits right after a backslash.
-    if (!m_groups[escaped].live) {
-      while (i < size && k_classes[bytes[i]] == plain) ++i;
+    if (m_pending == 0) {
+      // No scan is open: only a "{" matters.
+      const void* open = std::memchr(data + i, '{', size - i);
+      if (open == nullptr) break;
+      i = static_cast<std::size_t>(static_cast<const std::uint8_t*>(open) - data);
+    } else if (!m_escaped_live) {
+      // Plain bytes change nothing unless a scan sits right after a backslash.
+      while (i < size && k_classes[data[i]] == plain) ++i;
       if (i == size) break;
     }
-    byte(bytes[i], m_end + i);
+    byte(k_classes[data[i]], m_end + i);
     ++i;
   }
   m_end += size;
   if (m_pending > 2 * m_opens.size() + 1024) prune();
 }
 
-void BraceTracker::move(State from, State to, std::array<Group, 3>& next) {
-  Group& source = m_groups[from];
-  if (!source.live) return;
-  Group& target = next[to];
-  if (!target.live) {
-    target = std::move(source);
-    source = Group{};
-    return;
+BraceTracker::Group* BraceTracker::group_in(State state) {
+  for (Group& g : m_groups) {
+    if (g.live && g.state == state) return &g;
   }
-  // Merge the smaller group into the larger, re-keying by the difference of their levels.
-  if (source.scans.size() > target.scans.size()) std::swap(source, target);
-  const std::int64_t shift = target.level - source.level;
-  for (const auto& [key, start] : source.scans) target.scans.emplace(key + shift, start);
-  source = Group{};
+  return nullptr;
 }
 
-void BraceTracker::byte(std::uint8_t b, std::uint64_t position) {
-  const std::uint8_t cls = k_classes[b];
-  std::array<Group, 3> next;
-  switch (cls) {
-    case quote:
-      move(outside, inside, next);
-      move(escaped, inside, next);
-      move(inside, outside, next);
-      break;
-    case backslash:
-      move(outside, outside, next);
-      move(inside, escaped, next);
-      move(escaped, inside, next);
-      break;
-    default:
-      move(outside, outside, next);
-      move(inside, inside, next);
-      move(escaped, inside, next);
-      break;
-  }
-  m_groups = std::move(next);
-
-  Group& out = m_groups[outside];
-  if (cls == open) {
-    // The escaped group has moved on already; this brace counts only outside strings.
-    if (out.live) ++out.level;
-    if (!out.live) {
-      out.live = true;
-      out.level = 1;
+void BraceTracker::merge_same_states() {
+  if (static_cast<int>(m_groups[0].live) + m_groups[1].live + m_groups[2].live < 2) return;
+  for (std::size_t i = 0; i < m_groups.size(); ++i) {
+    for (std::size_t j = i + 1; j < m_groups.size(); ++j) {
+      Group& a = m_groups[i];
+      Group& b = m_groups[j];
+      if (!a.live || !b.live || a.state != b.state) continue;
+      // Merge the smaller group into the larger, re-keying by the difference of their levels.
+      Group& large = a.scans.size() >= b.scans.size() ? a : b;
+      Group& small = &large == &a ? b : a;
+      const std::int64_t shift = large.level - small.level;
+      for (const auto& [key, start] : small.scans) large.scans.emplace(key + shift, start);
+      small = Group{};
     }
-    out.scans.emplace(out.level - 1, position);
+  }
+}
+
+void BraceTracker::byte(std::uint8_t cls, std::uint64_t position) {
+  bool any_escaped = false;
+  for (Group& g : m_groups) {
+    if (!g.live) continue;
+    switch (g.state) {
+      case State::outside:
+        if (cls == quote) g.state = State::inside;
+        break;
+      case State::inside:
+        if (cls == quote) g.state = State::outside;
+        if (cls == backslash) g.state = State::escaped;
+        break;
+      case State::escaped:
+        g.state = State::inside;
+        break;
+    }
+    any_escaped = any_escaped || g.state == State::escaped;
+  }
+  m_escaped_live = any_escaped;
+  if (cls == plain || cls == quote) merge_same_states();
+
+  if (cls == open) {
+    merge_same_states();
+    Group* out = group_in(State::outside);
+    if (out == nullptr) {
+      for (Group& g : m_groups) {
+        if (!g.live) {
+          out = &g;
+          break;
+        }
+      }
+      out->live = true;
+      out->state = State::outside;
+      out->level = 0;
+    }
+    ++out->level;
+    out->scans.emplace(out->level - 1, position);
     ++m_pending;
     m_opens.push_back(Open{position, k_unclosed});
-  } else if (cls == close && out.live) {
-    --out.level;
-    close_scans(out, position);
+  } else if (cls == close) {
+    merge_same_states();
+    if (Group* out = group_in(State::outside)) {
+      --out->level;
+      close_scans(*out, position);
+    }
   }
 }
 
@@ -118,17 +142,20 @@ std::optional<BraceTracker::Open> BraceTracker::first_open(std::uint64_t from) {
 
 void BraceTracker::prune() {
   m_pending = 0;
+  m_escaped_live = false;
   for (Group& group : m_groups) {
     if (!group.live) continue;
     std::erase_if(group.scans,
                   [this](const auto& entry) { return entry.second < m_forgotten_before; });
     m_pending += group.scans.size();
     if (group.scans.empty()) group = Group{};
+    m_escaped_live = m_escaped_live || (group.live && group.state == State::escaped);
   }
 }
 
 void BraceTracker::reset(std::uint64_t position) {
   m_groups = {};
+  m_escaped_live = false;
   m_opens.clear();
   m_forgotten_before = position;
   m_end = position;

@@ -34,8 +34,7 @@ void FireWaterDecoder::feed(std::span<const std::uint8_t> bytes, bool& skip_part
 }
 
 void FireWaterDecoder::line(std::span<const std::uint8_t> bytes, FrameSink& sink) {
-  latin1_to_utf8(bytes, m_text);
-  const std::string_view text = trim_white_space(m_text);
+  const std::string_view text = trim_white_space(latin1_as_utf8(bytes, m_text));
   std::string_view payload;
   if (!text.empty() && text.front() == '$') {
     payload = text.substr(1);

@@ -158,7 +158,7 @@ double json_value_number(const JsonTape& tape, std::size_t index, std::string& s
     case JsonKind::true_value:
       return 1.0;
     case JsonKind::number:
-      return decimal_value(tape.text(node)).value_or(k_nan);
+      return node.number;
     case JsonKind::string:
       return number_text_value(tape.text(node));
     case JsonKind::array:

@@ -1,5 +1,7 @@
 #include "quillon/serial-waveform/json_tape.hpp"
 
+#include "quillon/serial-waveform/number_text.hpp"
+
 namespace quillon::wave {
 
 namespace {
@@ -51,7 +53,7 @@ void JsonTape::skip_white_space() {
 }
 
 std::size_t JsonTape::add(JsonKind kind) {
-  m_nodes.push_back(JsonNode{kind, 0, 0, 0});
+  m_nodes.push_back(JsonNode{kind, 0, 0, 0, 0});
   return m_nodes.size() - 1;
 }
 
@@ -104,30 +106,14 @@ bool JsonTape::literal(std::string_view word, JsonKind kind) {
 }
 
 bool JsonTape::number() {
-  const std::size_t begin = m_pos;
-  const std::size_t size = m_source.size();
-  if (m_source[m_pos] == '-') ++m_pos;
-  if (m_pos >= size || !is_digit(m_source[m_pos])) return false;
-  if (m_source[m_pos] == '0') {
-    ++m_pos;
-  } else {
-    while (m_pos < size && is_digit(m_source[m_pos])) ++m_pos;
-  }
-  if (m_pos < size && m_source[m_pos] == '.') {
-    ++m_pos;
-    if (m_pos >= size || !is_digit(m_source[m_pos])) return false;
-    while (m_pos < size && is_digit(m_source[m_pos])) ++m_pos;
-  }
-  if (m_pos < size && (m_source[m_pos] == 'e' || m_source[m_pos] == 'E')) {
-    ++m_pos;
-    if (m_pos < size && (m_source[m_pos] == '+' || m_source[m_pos] == '-')) ++m_pos;
-    if (m_pos >= size || !is_digit(m_source[m_pos])) return false;
-    while (m_pos < size && is_digit(m_source[m_pos])) ++m_pos;
-  }
+  double value = 0;
+  const std::size_t size = scan_json_number(m_source.substr(m_pos), value);
+  if (size == 0) return false;
   const std::size_t index = add(JsonKind::number);
   m_nodes[index] =
       JsonNode{JsonKind::number, static_cast<std::uint32_t>(index + 1),
-               static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(m_pos - begin)};
+               static_cast<std::uint32_t>(m_pos), static_cast<std::uint32_t>(size), value};
+  m_pos += size;
   return true;
 }
 
@@ -211,7 +197,7 @@ bool JsonTape::string() {
   const std::size_t index = add(JsonKind::string);
   m_nodes[index] = JsonNode{JsonKind::string, static_cast<std::uint32_t>(index + 1),
                             static_cast<std::uint32_t>(begin),
-                            static_cast<std::uint32_t>(m_strings.size() - begin)};
+                            static_cast<std::uint32_t>(m_strings.size() - begin), 0};
   return true;
 }
 

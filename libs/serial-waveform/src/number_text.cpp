@@ -40,8 +40,6 @@ std::size_t previous_start(std::string_view text, std::size_t end) {
   return i;
 }
 
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 int digit_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'z') return c - 'a' + 10;
@@ -63,6 +61,12 @@ double prefixed_integer(std::string_view digits, int base) {
 }  // namespace
 
 std::string_view trim_white_space(std::string_view text) {
+  auto ascii_space = [](char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); };
+  auto plain = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+  if (text.empty() || (plain(text.front()) && !ascii_space(text.front()) && plain(text.back()) &&
+                       !ascii_space(text.back()))) {
+    return text;
+  }
   std::size_t begin = 0;
   while (begin < text.size()) {
     std::size_t size = 0;
@@ -80,69 +84,139 @@ std::string_view trim_white_space(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
-std::optional<double> decimal_value(std::string_view text) {
-  std::size_t i = 0;
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Scans a decimal number at the start of `text`: the JSON grammar when `json`, otherwise with an
+// optional "+" and bare points (".5", "5."). Returns the bytes consumed, 0 when invalid.
+std::size_t scan_decimal(std::string_view text, bool json, double& out) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
   bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-    negative = text[i] == '-';
-    ++i;
+  if (p < end && (*p == '-' || (!json && *p == '+'))) {
+    negative = *p == '-';
+    ++p;
   }
-  const std::size_t mantissa_begin = i;
-  std::size_t int_digits = 0;
+  const char* const digits_begin = p;
+
+  // The common shape first: up to 19 digits with an optional fraction and no exponent.
+  {
+    std::uint64_t m = 0;
+    const char* q = p;
+    for (; q < end && is_digit(*q); ++q) m = m * 10 + static_cast<std::uint64_t>(*q - '0');
+    const auto int_digits = static_cast<std::size_t>(q - p);
+    std::size_t frac_digits = 0;
+    bool point = false;
+    if (q < end && *q == '.') {
+      point = true;
+      const char* f = ++q;
+      for (; q < end && is_digit(*q); ++q) m = m * 10 + static_cast<std::uint64_t>(*q - '0');
+      frac_digits = static_cast<std::size_t>(q - f);
+    }
+    const bool json_ok =
+        !json || (int_digits >= 1 && (int_digits == 1 || *p != '0') && (!point || frac_digits > 0));
+    const bool exponent = q < end && (*q == 'e' || *q == 'E');
+    if (json_ok && !exponent && int_digits + frac_digits >= 1 && int_digits + frac_digits <= 19 &&
+        m <= (std::uint64_t{1} << 53)) {
+      static constexpr double k_small_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
+                                                  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
+                                                  1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+      // Exact mantissa and exact power of ten: one correctly rounded division.
+      const double value = static_cast<double>(m) / k_small_powers[frac_digits];
+      out = negative ? -value : value;
+      return static_cast<std::size_t>(q - text.data());
+    }
+  }
+
+  // Up to 19 significant digits, scaled by 10^scale.
+  std::uint64_t mantissa = 0;
+  int significant = 0;
+  long long scale = 0;
+  long long lead = 0;  // decimal exponent of the first significant digit, plus one
+  const char* const int_begin = p;
+  for (; p < end && is_digit(*p); ++p) {
+    const auto d = static_cast<std::uint64_t>(*p - '0');
+    if (significant == 0 && d == 0) continue;
+    ++lead;
+    if (significant < 19) {
+      mantissa = mantissa * 10 + d;
+    } else {
+      ++scale;
+    }
+    ++significant;
+  }
+  const std::size_t int_digits = static_cast<std::size_t>(p - int_begin);
+  if (json && (int_digits == 0 || (int_digits > 1 && *int_begin == '0'))) return 0;
   std::size_t frac_digits = 0;
-  // Decimal exponent of the first non-zero digit, to tell overflow from underflow.
-  long long lead_exponent = 0;
-  bool seen_nonzero = false;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-    if (!seen_nonzero && text[i] != '0') seen_nonzero = true;
-    if (seen_nonzero) ++lead_exponent;
-    ++int_digits;
-    ++i;
-  }
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-      if (!seen_nonzero) {
-        if (text[i] != '0') {
-          seen_nonzero = true;
-        } else {
-          --lead_exponent;
-        }
+  if (p < end && *p == '.') {
+    ++p;
+    const char* const frac_begin = p;
+    for (; p < end && is_digit(*p); ++p) {
+      const auto d = static_cast<std::uint64_t>(*p - '0');
+      if (significant == 0 && d == 0) {
+        --scale;
+        --lead;
+        continue;
       }
-      ++frac_digits;
-      ++i;
+      if (significant < 19) {
+        mantissa = mantissa * 10 + d;
+        --scale;
+      }
+      ++significant;
     }
+    frac_digits = static_cast<std::size_t>(p - frac_begin);
+    if (json && frac_digits == 0) return 0;
   }
-  if (int_digits + frac_digits == 0) return std::nullopt;
+  if (int_digits + frac_digits == 0) return 0;
   long long exponent = 0;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    ++p;
     bool exp_negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-      exp_negative = text[i] == '-';
-      ++i;
+    if (p < end && (*p == '+' || *p == '-')) {
+      exp_negative = *p == '-';
+      ++p;
     }
-    const std::size_t exp_begin = i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-      if (exponent < 1'000'000'000) exponent = exponent * 10 + (text[i] - '0');
-      ++i;
+    if (p == end || !is_digit(*p)) return 0;
+    for (; p < end && is_digit(*p); ++p) {
+      if (exponent < 1'000'000'000) exponent = exponent * 10 + (*p - '0');
     }
-    if (i == exp_begin) return std::nullopt;
     if (exp_negative) exponent = -exponent;
   }
-  if (i != text.size()) return std::nullopt;
 
+  static constexpr double k_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const long long e10 = scale + exponent;
   double value = 0;
-  const char* first = text.data() + mantissa_begin;
-  const char* last = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
-  if (ec == std::errc::result_out_of_range) {
-    value = (seen_nonzero && lead_exponent + exponent > 0) ? std::numeric_limits<double>::infinity()
-                                                           : 0.0;
-  } else if (ec != std::errc() || ptr != last) {
-    return std::nullopt;
+  if (significant == 0) {
+    value = 0;
+  } else if (significant <= 19 && mantissa <= (std::uint64_t{1} << 53) && e10 >= -22 && e10 <= 22) {
+    // An exact mantissa and an exact power of ten: one correctly rounded operation.
+    const auto m = static_cast<double>(mantissa);
+    value = e10 < 0 ? m / k_powers[-e10] : m * k_powers[e10];
+  } else {
+    const auto [ptr, ec] = std::from_chars(digits_begin, p, value, std::chars_format::general);
+    if (ec == std::errc::result_out_of_range) {
+      value = lead + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    } else if (ec != std::errc() || ptr != p) {
+      return 0;
+    }
   }
-  return negative ? -value : value;
+  out = negative ? -value : value;
+  return static_cast<std::size_t>(p - text.data());
+}
+
+}  // namespace
+
+std::optional<double> decimal_value(std::string_view text) {
+  double value = 0;
+  if (text.empty() || scan_decimal(text, false, value) != text.size()) return std::nullopt;
+  return value;
+}
+
+std::size_t scan_json_number(std::string_view text, double& value) {
+  return scan_decimal(text, true, value);
 }
 
 double number_text_value(std::string_view raw) {
@@ -166,9 +240,7 @@ double number_text_value(std::string_view raw) {
   }
   if (text == "Infinity" || text == "+Infinity") return std::numeric_limits<double>::infinity();
   if (text == "-Infinity") return -std::numeric_limits<double>::infinity();
-  for (char c : text) {
-    if (is_ascii_letter(c) && c != 'e' && c != 'E') return nan;
-  }
+  // Any other letter than an exponent's "e" fails the decimal grammar as well.
   return decimal_value(text).value_or(nan);
 }
 

@@ -4,29 +4,33 @@
 
 namespace quillon::wave {
 
-bool SampleRing::push(float value) {
-  if (m_size == m_data.size()) {
-    if (m_data.size() < k_capacity) {
-      grow();
-    } else {
-      m_data[m_head] = value;
-      m_head = (m_head + 1) & (m_data.size() - 1);
-      return true;
-    }
-  }
-  m_data[(m_head + m_size) & (m_data.size() - 1)] = value;
-  ++m_size;
+bool SampleRing::grow_and_push(float value) {
+  grow();
+  store(m_size++, value);
   return false;
 }
 
 void SampleRing::grow() {
   constexpr std::size_t k_initial = 1024;
-  std::vector<float> bigger(std::max(k_initial, m_data.size() * 2));
+  const std::size_t capacity = std::max(k_initial, m_data.size() * 2);
+  std::vector<float> bigger(capacity);
   const auto [older, newer] = pieces(0, m_size);
   std::copy(older.begin(), older.end(), bigger.begin());
   std::copy(newer.begin(), newer.end(), bigger.begin() + static_cast<std::ptrdiff_t>(older.size()));
   m_data = std::move(bigger);
   m_head = 0;
+  // The samples moved to other slots: summarise their blocks again.
+  m_blocks.assign(capacity / k_block, Block{});
+  for (std::size_t slot = 0; slot < m_size; ++slot) {
+    Block& b = m_blocks[slot / k_block];
+    const float value = m_data[slot];
+    if (value != value) {
+      b.nan = true;
+    } else {
+      b.lo = std::min(b.lo, value);
+      b.hi = std::max(b.hi, value);
+    }
+  }
 }
 
 std::array<std::span<const float>, 2> SampleRing::pieces(std::size_t first,

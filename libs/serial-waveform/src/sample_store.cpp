@@ -11,22 +11,30 @@ constexpr double k_nan = std::numeric_limits<double>::quiet_NaN();
 bool SampleStore::append(const DecodedFrame& frame) {
   if (m_paused || frame.values.empty()) return false;
   const std::size_t existing = m_channels.size();
+  const double* row = frame.values.data();
+  std::size_t row_size = frame.values.size();
+  bool named = false;
   if (frame.names) {
     map_names(frame);
-  } else {
-    const std::size_t kept = std::min(frame.values.size(), k_max_channels);
-    m_dropped_values += frame.values.size() - kept;
-    m_row.assign(frame.values.begin(), frame.values.begin() + static_cast<std::ptrdiff_t>(kept));
-    m_row_keys.assign(kept, nullptr);
+    named = true;
+  } else if (row_size > k_max_channels) {
+    m_dropped_values += row_size - k_max_channels;
+    row_size = k_max_channels;
   }
-  if (m_row.size() < existing) m_row.resize(existing, k_nan);
-  m_channels.reserve(m_row.size());
-  for (std::size_t position = existing; position < m_row.size(); ++position) {
-    const std::string* key = m_row_keys[position];
+  if (named || row_size < existing) {
+    // Gather into the scratch row, NaN where the frame has no value.
+    if (!named) m_row.assign(row, row + row_size);
+    if (m_row.size() < existing) m_row.resize(existing, k_nan);
+    row = m_row.data();
+    row_size = m_row.size();
+  }
+  for (std::size_t position = existing; position < row_size; ++position) {
+    const std::string* key = named ? m_row_keys[position - existing] : nullptr;
     m_channels.emplace_back(position, m_next_sample,
                             key ? std::optional<std::string>(*key) : std::nullopt);
   }
-  for (std::size_t i = 0; i < m_channels.size(); ++i) m_channels[i].append(m_row[i]);
+  WaveChannel* channels = m_channels.data();
+  for (std::size_t i = 0; i < row_size; ++i) channels[i].append(row[i]);
   ++m_next_sample;
   ++m_revision;
   return true;
@@ -35,7 +43,7 @@ bool SampleStore::append(const DecodedFrame& frame) {
 void SampleStore::map_names(const DecodedFrame& frame) {
   const std::vector<std::string>& names = *frame.names;
   m_row.assign(m_channels.size(), k_nan);
-  m_row_keys.assign(m_channels.size(), nullptr);
+  m_row_keys.clear();
   for (std::size_t k = 0; k < names.size() && k < frame.values.size(); ++k) {
     auto it = m_key_index.find(names[k]);
     if (it == m_key_index.end()) {

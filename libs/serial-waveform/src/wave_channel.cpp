@@ -1,7 +1,6 @@
 #include "quillon/serial-waveform/wave_channel.hpp"
 
 #include <array>
-#include <cmath>
 #include <utility>
 
 namespace quillon::wave {
@@ -23,16 +22,6 @@ std::string WaveChannel::default_name(std::size_t index) {
 
 std::string_view WaveChannel::default_color(std::size_t index) {
   return k_palette[index % k_palette.size()];
-}
-
-void WaveChannel::append(double value) {
-  m_samples.push(static_cast<float>(value));
-  ++m_end;
-  if (std::isnan(value)) return;
-  ++m_count;
-  m_sum += value;
-  if (value < m_min) m_min = value;
-  if (value > m_max) m_max = value;
 }
 
 }  // namespace quillon::wave

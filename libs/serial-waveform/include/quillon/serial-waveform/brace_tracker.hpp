@@ -42,19 +42,22 @@ class BraceTracker {
   std::size_t open_scans() const { return m_pending; }
 
  private:
-  enum State : std::size_t { outside = 0, inside = 1, escaped = 2 };
+  enum class State : std::uint8_t { outside, inside, escaped };
   struct Group {
     bool live = false;
+    State state = State::outside;
     std::int64_t level = 0;                            // a scan's depth is level minus its key
     std::multimap<std::int64_t, std::uint64_t> scans;  // key -> start
   };
 
-  void byte(std::uint8_t b, std::uint64_t position);
-  void move(State from, State to, std::array<Group, 3>& next);
+  void byte(std::uint8_t cls, std::uint64_t position);
+  void merge_same_states();
+  Group* group_in(State state);
   void close_scans(Group& group, std::uint64_t position);
   void prune();
 
-  std::array<Group, 3> m_groups;
+  std::array<Group, 3> m_groups;  // slots; after each byte at most one live group per state
+  bool m_escaped_live = false;
   std::deque<Open> m_opens;  // every "{" not yet forgotten, in stream order
   std::uint64_t m_forgotten_before = 0;
   std::uint64_t m_end = 0;

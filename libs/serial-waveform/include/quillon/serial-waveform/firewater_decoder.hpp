@@ -30,7 +30,7 @@ class FireWaterDecoder {
 
   std::vector<std::uint8_t> m_buffer;
   std::size_t m_search_from = 0;  // earlier bytes hold no LF
-  std::string m_text;             // the current line as UTF-8
+  std::string m_text;             // a line with non-ASCII bytes, as UTF-8
   DecodedFrame m_frame;
 };
 

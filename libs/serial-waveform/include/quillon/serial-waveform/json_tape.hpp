@@ -23,6 +23,7 @@ struct JsonNode {
   std::uint32_t next = 0;        // index of the node after this one's subtree
   std::uint32_t text_begin = 0;  // number: into the source; string: into the string arena
   std::uint32_t text_size = 0;
+  double number = 0;  // the value of a number node
 };
 
 class JsonTape {

@@ -1,4 +1,4 @@
-// Bytes read as ISO-8859-1 (each byte one character), written as UTF-8 text.
+// Bytes read as ISO-8859-1 (each byte one character), as UTF-8 text.
 //
 // Pure function; any thread.
 #pragma once
@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace quillon::wave {
 
-// Replaces `out` with the text; ASCII bytes are copied as they are.
-void latin1_to_utf8(std::span<const std::uint8_t> bytes, std::string& out);
+// The text of `bytes`: a view of the bytes themselves when they are all ASCII, otherwise of
+// `storage`, which receives the converted text.
+std::string_view latin1_as_utf8(std::span<const std::uint8_t> bytes, std::string& storage);
 
 }  // namespace quillon::wave

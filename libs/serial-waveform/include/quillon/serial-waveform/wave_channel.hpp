@@ -31,7 +31,15 @@ class WaveChannel {
   // key that created it, which is then also its name.
   WaveChannel(std::size_t index, std::uint64_t start, std::optional<std::string> key);
 
-  void append(double value);
+  void append(double value) {
+    m_samples.push(static_cast<float>(value));
+    ++m_end;
+    if (value != value) return;  // NaN: stored, not counted
+    ++m_count;
+    m_sum += value;
+    m_min = value < m_min ? value : m_min;
+    m_max = value > m_max ? value : m_max;
+  }
 
   static std::string default_name(std::size_t index);
   static std::string_view default_color(std::size_t index);
