@@ -89,11 +89,23 @@ IoStatus check(int r) {
 }
 }  // namespace
 
-IoStatus Socket::set_receive_timeout(std::chrono::milliseconds timeout) {
+namespace {
+timeval to_timeval(std::chrono::milliseconds timeout) {
   timeval tv{};
   tv.tv_sec = static_cast<time_t>(timeout.count() / 1000);
   tv.tv_usec = static_cast<suseconds_t>(timeout.count() % 1000 * 1000);
+  return tv;
+}
+}  // namespace
+
+IoStatus Socket::set_receive_timeout(std::chrono::milliseconds timeout) {
+  const timeval tv = to_timeval(timeout);
   return check(::setsockopt(fd(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv));
+}
+
+IoStatus Socket::set_send_timeout(std::chrono::milliseconds timeout) {
+  const timeval tv = to_timeval(timeout);
+  return check(::setsockopt(fd(), SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv));
 }
 
 IoStatus Socket::set_no_delay() {
@@ -188,6 +200,8 @@ IoStatus Socket::send_all(std::span<const std::uint8_t> bytes) {
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
+    // With a send time-out, EAGAIN means the peer took nothing for that long.
+    if (n < 0 && errno == EAGAIN) return IoError{IoErrorKind::timed_out, os_error_text(ETIMEDOUT)};
     return io_error_from_errno(n < 0 ? errno : EPIPE);
   }
   return {};

@@ -22,6 +22,9 @@ Result<std::unique_ptr<TcpClient>> TcpClient::open(std::string_view address_text
   if (IoStatus t = s.set_receive_timeout(receive_timeout); !t) {
     return net_open_error(address, t.error().text);
   }
+  if (IoStatus t = s.set_send_timeout(send_stall_timeout); !t) {
+    return net_open_error(address, t.error().text);
+  }
   if (IoStatus d = s.set_no_delay(); !d) return net_open_error(address, d.error().text);
   return std::make_unique<TcpClient>(std::make_shared<Socket>(std::move(s)));
 }

@@ -73,7 +73,8 @@ struct TcpServer::Shared {
       if (fd < 0) continue;  // gone before we took it, or out of descriptors: keep serving
       Socket socket{UniqueFd(fd)};
       if (!socket.set_blocking(true) || !socket.set_no_delay() ||
-          !socket.set_receive_timeout(receive_timeout)) {
+          !socket.set_receive_timeout(receive_timeout) ||
+          !socket.set_send_timeout(send_stall_timeout)) {
         continue;
       }
       add_client(std::make_shared<Socket>(std::move(socket)));

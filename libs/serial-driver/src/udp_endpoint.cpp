@@ -27,13 +27,13 @@ std::string bind_text(std::string_view local) {
 }
 }  // namespace
 
-Result<std::unique_ptr<UdpEndpoint>> UdpEndpoint::open(std::string_view spec) {
-  const auto arrow = spec.find('>');
-  const std::string_view local = trim(spec.substr(0, arrow));
+Result<std::unique_ptr<UdpEndpoint>> UdpEndpoint::open(std::string_view endpoint) {
+  const auto arrow = endpoint.find('>');
+  const std::string_view local = trim(endpoint.substr(0, arrow));
   auto shared = std::make_shared<Shared>();
 
   if (arrow != std::string_view::npos) {
-    const std::string_view peer_text = trim(spec.substr(arrow + 1));
+    const std::string_view peer_text = trim(endpoint.substr(arrow + 1));
     Result<SocketAddress, std::string> peer = resolve(peer_text, SOCK_DGRAM);
     if (!peer) return net_open_error(peer_text, peer.error());
     shared->peer = peer.value();

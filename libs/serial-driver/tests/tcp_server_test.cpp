@@ -1,6 +1,7 @@
 #include "quillon/serial-driver/tcp_server.hpp"
 
 #include <algorithm>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,32 @@ TEST(TcpServer, OneClientLeavingLeavesTheOthersServed) {
   }
   ASSERT_TRUE(b.send_all(bytes_of("still")).ok());
   EXPECT_EQ(read_text(*server, 5), "still");
+}
+
+TEST(TcpServer, AClientThatStopsReadingIsDroppedNotWaitedFor) {
+  auto server = open_server();
+  ASSERT_TRUE(server);
+  const std::uint16_t port = server->local_address().port();
+  Socket stuck = connected_to(port);  // never reads
+  Socket reader = connected_to(port);
+  ASSERT_TRUE(stuck.send_all(bytes_of("s")).ok());
+  ASSERT_TRUE(reader.send_all(bytes_of("r")).ok());
+  ASSERT_EQ(read_text(*server, 2).size(), 2u);
+
+  const std::vector<std::uint8_t> block(65536, 0x5A);
+  constexpr std::size_t blocks = 400;  // far more than the kernel buffers for one socket
+  std::size_t received = 0;
+  std::thread drain([&] {
+    std::vector<std::uint8_t> buffer(65536);
+    while (received < blocks * block.size()) {
+      auto n = reader.receive(buffer);
+      if (!n || n.value() == 0) break;
+      received += n.value();
+    }
+  });
+  for (std::size_t i = 0; i < blocks; ++i) ASSERT_TRUE(server->write_all(block).ok());
+  drain.join();
+  EXPECT_EQ(received, blocks * block.size());
 }
 
 TEST(TcpServer, ReleasingTheLastHandleStopsEveryThread) {

@@ -58,6 +58,8 @@ class Socket {
   bool valid() const { return m_fd.valid(); }
 
   IoStatus set_receive_timeout(std::chrono::milliseconds timeout);
+  // A send that makes no progress for this long fails instead of blocking forever.
+  IoStatus set_send_timeout(std::chrono::milliseconds timeout);
   IoStatus set_no_delay();
   IoStatus set_blocking(bool blocking);
   IoStatus bind(const SocketAddress& address);

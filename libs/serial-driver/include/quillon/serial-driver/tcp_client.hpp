@@ -1,6 +1,7 @@
 // TcpClient: a TCP connection to a server as a Device. Connects within 3 s; reads wait at most
-// 20 ms; no send coalescing. Clones share the one socket; it closes with the last handle. A
-// server that closes the stream reads as 0 bytes (the device is gone).
+// 20 ms; a write that makes no progress for 1 s fails; no send coalescing. Clones share the one
+// socket; it closes with the last handle. A server that closes the stream reads as 0 bytes (the
+// device is gone).
 #pragma once
 
 #include <chrono>
@@ -16,6 +17,8 @@ class TcpClient final : public Device {
  public:
   static constexpr std::chrono::milliseconds connect_timeout{3000};
   static constexpr std::chrono::milliseconds receive_timeout{20};
+  // A server that takes nothing for this long fails the write, so it cannot hold the connection.
+  static constexpr std::chrono::milliseconds send_stall_timeout{1000};
 
   // Fails with "error.net.open", detail "<address>: <system text>".
   static Result<std::unique_ptr<TcpClient>> open(std::string_view address);

@@ -22,6 +22,8 @@ class TcpServer final : public Device {
   static constexpr std::chrono::milliseconds accept_interval{20};
   static constexpr int backlog = 128;
   static constexpr std::size_t client_read_size = 4096;
+  // A client that takes nothing for this long is dropped, so it cannot stall the others.
+  static constexpr std::chrono::milliseconds send_stall_timeout{1000};
 
   // Fails with "error.net.open", detail "<address>: <system text>".
   static Result<std::unique_ptr<TcpServer>> open(std::string_view address);

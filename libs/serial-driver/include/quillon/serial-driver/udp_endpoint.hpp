@@ -17,9 +17,9 @@ class UdpEndpoint final : public Device {
  public:
   static constexpr std::chrono::milliseconds receive_timeout{20};
 
-  // `spec` is "local[>host:port]": a bare 16-bit number binds 0.0.0.0 on that port. Fails with
+  // `endpoint` is "local[>host:port]": a bare 16-bit number binds 0.0.0.0 on that port. Fails with
   // "error.net.open", detail "<address>: <system text>".
-  static Result<std::unique_ptr<UdpEndpoint>> open(std::string_view spec);
+  static Result<std::unique_ptr<UdpEndpoint>> open(std::string_view endpoint);
 
   struct Shared;
   explicit UdpEndpoint(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
