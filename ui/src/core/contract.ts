@@ -110,6 +110,7 @@ export interface WaveView {
   max: number | null;
 }
 
+/** The fields a channel edit changes; the command takes a whole record carrying them. */
 export type WaveChannelEdit = Partial<
   Pick<WaveChannelRecord, "name" | "color" | "visible" | "gain" | "offset">
 >;
@@ -162,7 +163,7 @@ export interface CommandMap {
     WaveView
   >;
   wave_cursor: Cmd<{ sample: number }, Array<number | null>>;
-  wave_channel: Cmd<{ index: number; channel: WaveChannelEdit }, null>;
+  wave_channel: Cmd<{ index: number; channel: WaveChannelRecord }, null>;
   wave_clear: Cmd<NoArgs, null>;
   wave_pause: Cmd<{ paused: boolean }, null>;
   wave_protocol: Cmd<{ mode: WaveProtocol }, null>;

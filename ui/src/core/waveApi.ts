@@ -1,7 +1,7 @@
 // The waveform part of the client; outside the shell a local summary stands in for the core.
 
 import type {
-  WaveChannelEdit,
+  WaveChannelRecord,
   WaveProtocol,
   WaveSummary,
   WaveView,
@@ -63,7 +63,7 @@ export const wave = {
     await callCommand("wave_clear");
   },
 
-  async channel(index: number, channel: WaveChannelEdit): Promise<void> {
+  async channel(index: number, channel: WaveChannelRecord): Promise<void> {
     await callCommand("wave_channel", { index, channel });
   },
 
