@@ -12,6 +12,7 @@
 #include "commands/file_commands.hpp"
 #include "commands/serial_commands.hpp"
 #include "commands/shell_ref.hpp"
+#include "commands/wave_commands.hpp"
 #include "commands/window_commands.hpp"
 #include "file_save.hpp"
 #include "quillon/serial-session/session.hpp"
@@ -19,6 +20,7 @@
 #include "shell_emitter.hpp"
 #include "splash_reaper.hpp"
 #include "user_folders.hpp"
+#include "wave_feed.hpp"
 
 namespace quillon::app {
 
@@ -88,6 +90,18 @@ SavePathChooser make_save_chooser(const Options& options, const ShellRef& shell_
   };
 }
 
+void post_save(const ShellRef& shell_ref, const SavePathChooser& chooser, shell::WorkPool& pool,
+               std::string name, std::vector<std::uint8_t> content, shell::Responder responder) {
+  shell::Shell* shell = shell_ref.get();
+  if (shell == nullptr) return responder.resolve(shell::task_error("the windows are gone"));
+  auto job = std::make_shared<std::tuple<std::string, std::vector<std::uint8_t>, shell::Responder>>(
+      std::move(name), std::move(content), std::move(responder));
+  shell->post([&chooser, &pool, job] {
+    auto& [n, c, r] = *job;
+    save_with_dialog(chooser, pool, std::move(n), std::move(c), std::move(r));
+  });
+}
+
 }  // namespace
 
 int run(int argc, char** argv) {
@@ -95,9 +109,12 @@ int run(int argc, char** argv) {
   init_log();
   install_crash_hook();
 
-  // The one session of the process; its events reach the windows once they exist.
+  // The one session of the process, feeding the waveform state (protocol "auto"); its events
+  // reach the windows once they exist.
   ShellEmitter emitter;
-  session::Session session(emitter);
+  wave::WaveState wave;
+  WaveFeed wave_feed(wave);
+  session::Session session(emitter, &wave_feed);
 
   shell::WorkPool pool(8);
   shell::CommandRegistry registry(pool);
@@ -108,6 +125,14 @@ int run(int argc, char** argv) {
   register_serial_commands(registry, session);
   const SavePathChooser save_chooser = make_save_chooser(options, shell_ref);
   register_file_commands(registry, save_chooser, pool);
+  register_wave_commands(
+      registry, pool, wave,
+      [&save_chooser, &pool, &shell_ref](std::string name, std::vector<std::uint8_t> content,
+                                         shell::Responder responder) {
+        // Called on the pool; the dialog belongs to the main thread.
+        post_save(shell_ref, save_chooser, pool, std::move(name), std::move(content),
+                  std::move(responder));
+      });
   if (options.automation) register_automation_commands(registry, shell_ref);
 
   const auto folders = user_folders();
@@ -136,6 +161,7 @@ int run(int argc, char** argv) {
   // Everything that posts to the shell stops before the shell goes: the connection closes the
   // way serial_close does, so no reader is left emitting.
   reaper.stop();
+  pool.shutdown();
   session.close();
   emitter.attach(nullptr);
   shell_ref.set(nullptr);

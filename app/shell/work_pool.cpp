@@ -12,7 +12,9 @@ WorkPool::WorkPool(std::size_t threads) {
   }
 }
 
-WorkPool::~WorkPool() {
+WorkPool::~WorkPool() { shutdown(); }
+
+void WorkPool::shutdown() {
   {
     std::lock_guard lock(m_mutex);
     m_stopping = true;

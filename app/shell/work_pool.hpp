@@ -23,6 +23,8 @@ class WorkPool {
 
   // Returns false when the pool is shutting down and the job was not taken.
   bool submit(std::function<void()> job);
+  // Stops taking jobs, lets the queued and running ones finish, and joins. Idempotent.
+  void shutdown();
 
  private:
   void work(const std::stop_token& stop);

@@ -1,0 +1,104 @@
+import { mkdtempSync, readFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { App } from "./harness";
+import { Simulator } from "./sim";
+
+const config = {
+  baudRate: 921600,
+  dataBits: 8,
+  stopBits: 1,
+  parity: "none",
+  rtscts: false,
+  xonxoff: false,
+};
+
+type Summary = {
+  protocol: string;
+  detected: string | null;
+  channels: { name: string; end: number }[];
+};
+
+describe("waveform data from a device through the core", () => {
+  let app: App;
+  let sim: Simulator;
+  const saves = mkdtempSync(join(tmpdir(), "quillon-wave-"));
+
+  beforeAll(async () => {
+    sim = await Simulator.start([
+      "--device",
+      "pty",
+      "--stream",
+      "justfloat",
+      "--channels",
+      "3",
+      "--rate",
+      "1000",
+    ]);
+    app = await App.start({ env: { QUILLON_AUTOMATION_SAVE_DIR: saves } });
+    await app.waitForLog("app_ready: main.show ok");
+  });
+  afterAll(async () => {
+    sim?.stop();
+    await app?.stop();
+  });
+
+  it("decodes a JustFloat stream into channels and tells the page", async () => {
+    const changed = app.driver.executeAsyncScript<string>(`
+      const done = arguments[arguments.length - 1];
+      const stop = window.__quillon.listen("wave:changed", (payload) => { stop(); done(String(payload)); });`);
+    expect(
+      (await app.invoke("serial_open", { path: sim.endpoint, config })).ok,
+    ).toBe(true);
+    expect(await changed).toBe("null");
+
+    // Frames keep arriving; wait in the page until a few hundred are stored.
+    const summary = await app.driver.executeAsyncScript<string>(`
+      const done = arguments[arguments.length - 1];
+      const check = () => window.__quillon.invoke("wave_summary").then((r) => {
+        if (r.ok && r.value.channels.length === 3 && r.value.channels[0].end >= 200) done(JSON.stringify(r.value));
+        else { const stop = window.__quillon.listen("wave:changed", () => { stop(); check(); }); }
+      });
+      check();`);
+    const s = JSON.parse(summary) as Summary;
+    expect(s.protocol).toBe("auto");
+    expect(s.detected).toBe("justfloat");
+    expect(s.channels).toHaveLength(3);
+  });
+
+  it("exports the store as CSV through the save routine", async () => {
+    expect((await app.invoke("wave_pause", { paused: true })).ok).toBe(true);
+    const summary = (await app.invoke("wave_summary")) as {
+      ok: true;
+      value: Summary;
+    };
+    const rows = summary.value.channels[0].end;
+    expect(
+      await app.invoke("wave_export_csv", { filename: "wave_1.csv" }),
+    ).toEqual({ ok: true, value: true });
+    const text = readFileSync(join(saves, "wave_1.csv"), "utf8");
+    expect(text.charCodeAt(0)).toBe(0xfeff);
+    const lines = text.slice(1).trimEnd().split(/\r?\n/);
+    expect(lines[0].split(",")).toHaveLength(4);
+    expect(lines.length - 1).toBeGreaterThanOrEqual(rows);
+  });
+
+  it("refuses an unknown protocol and a bad viewport with their codes", async () => {
+    expect(await app.invoke("wave_protocol", { mode: "csv" })).toEqual({
+      ok: false,
+      error: { code: "error.wave.protocol", params: { detail: "csv" } },
+    });
+    const view = await app.invoke("wave_view", {
+      start: 10,
+      end: 5,
+      width: 100,
+      request: 1,
+    });
+    expect(view.ok).toBe(false);
+    expect((view as { error: { code: string } }).error.code).toBe(
+      "error.wave.viewport",
+    );
+    expect((await app.invoke("serial_close")).ok).toBe(true);
+  });
+});
