@@ -72,6 +72,43 @@ BENCHMARK_CAPTURE(BM_Decode, justfloat, Protocol::justfloat)->Unit(benchmark::kM
 BENCHMARK_CAPTURE(BM_Decode, firewater, Protocol::firewater)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Decode, json, Protocol::json)->Unit(benchmark::kMillisecond);
 
+// Hostile streams: must cost about as much per byte as good ones, whatever they hold.
+std::vector<std::uint8_t> make_hostile(Protocol protocol) {
+  std::string text;
+  while (text.size() < k_stream_bytes) {
+    switch (protocol) {
+      case Protocol::json:
+        text += "{\"{\\\"";  // braces in and out of strings, never closing
+        break;
+      case Protocol::firewater:
+        text += "ch:" + std::string(16000, ',') + "\n";  // lines claiming 16,001 channels
+        break;
+      default:
+        text += "\x01\x02\x03\x04\x05\x06\x07\x08";  // binary without a tail
+        break;
+    }
+  }
+  return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+void BM_Hostile(benchmark::State& state, Protocol protocol) {
+  const auto stream = make_hostile(protocol);
+  for (auto _ : state) {
+    WaveState wave;
+    (void)wave.set_protocol(protocol_key(protocol));
+    for (std::size_t at = 0; at < stream.size(); at += 65536) {
+      benchmark::DoNotOptimize(wave.feed(
+          std::span(stream).subspan(at, std::min<std::size_t>(65536, stream.size() - at))));
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
+}
+BENCHMARK_CAPTURE(BM_Hostile, json_unclosed_braces, Protocol::json)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Hostile, firewater_wide_lines, Protocol::firewater)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Hostile, auto_binary_no_tail, Protocol::auto_detect)
+    ->Unit(benchmark::kMillisecond);
+
 // What the reader thread pays: WaveState::feed (lock, decode, store) for a 10 MB stream.
 void BM_FeedAndStore(benchmark::State& state, Protocol protocol) {
   const auto stream = make_stream(protocol);

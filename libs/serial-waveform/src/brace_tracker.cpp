@@ -59,11 +59,16 @@ void BraceTracker::merge_same_states() {
       Group& b = m_groups[j];
       if (!a.live || !b.live || a.state != b.state) continue;
       // Merge the smaller group into the larger, re-keying by the difference of their levels.
-      Group& large = a.scans.size() >= b.scans.size() ? a : b;
+      Group& large = a.size() >= b.size() ? a : b;
       Group& small = &large == &a ? b : a;
       const std::int64_t shift = large.level - small.level;
-      for (const auto& [key, start] : small.scans) large.scans.emplace(key + shift, start);
-      small = Group{};
+      for (const auto* part : {&small.stack, &small.merged}) {
+        for (const Scan& scan : *part) {
+          large.merged.push_back(Scan{scan.key + shift, scan.start});
+          std::push_heap(large.merged.begin(), large.merged.end(), by_key);
+        }
+      }
+      small.forget();
     }
   }
 }
@@ -104,7 +109,7 @@ void BraceTracker::byte(std::uint8_t cls, std::uint64_t position) {
       out->level = 0;
     }
     ++out->level;
-    out->scans.emplace(out->level - 1, position);
+    out->stack.push_back(Scan{out->level - 1, position});
     ++m_pending;
     m_opens.push_back(Open{position, k_unclosed});
   } else if (cls == close) {
@@ -118,19 +123,23 @@ void BraceTracker::byte(std::uint8_t cls, std::uint64_t position) {
 
 void BraceTracker::close_scans(Group& group, std::uint64_t position) {
   // Keys never exceed level - 1, so the scans reaching depth 0 hold the largest key.
-  while (!group.scans.empty()) {
-    auto last = std::prev(group.scans.end());
-    if (last->first != group.level) break;
-    const std::uint64_t start = last->second;
-    group.scans.erase(last);
+  auto closed = [&](std::uint64_t start) {
     --m_pending;
-    if (start >= m_forgotten_before) {
-      auto it = std::lower_bound(m_opens.begin(), m_opens.end(), start,
-                                 [](const Open& o, std::uint64_t s) { return o.start < s; });
-      if (it != m_opens.end() && it->start == start) it->close = position;
-    }
+    if (start < m_forgotten_before) return;
+    auto it = std::lower_bound(m_opens.begin(), m_opens.end(), start,
+                               [](const Open& o, std::uint64_t s) { return o.start < s; });
+    if (it != m_opens.end() && it->start == start) it->close = position;
+  };
+  while (!group.stack.empty() && group.stack.back().key == group.level) {
+    closed(group.stack.back().start);
+    group.stack.pop_back();
   }
-  if (group.scans.empty()) group = Group{};
+  while (!group.merged.empty() && group.merged.front().key == group.level) {
+    closed(group.merged.front().start);
+    std::pop_heap(group.merged.begin(), group.merged.end(), by_key);
+    group.merged.pop_back();
+  }
+  if (group.size() == 0) group.forget();
 }
 
 std::optional<BraceTracker::Open> BraceTracker::first_open(std::uint64_t from) {
@@ -145,16 +154,18 @@ void BraceTracker::prune() {
   m_escaped_live = false;
   for (Group& group : m_groups) {
     if (!group.live) continue;
-    std::erase_if(group.scans,
-                  [this](const auto& entry) { return entry.second < m_forgotten_before; });
-    m_pending += group.scans.size();
-    if (group.scans.empty()) group = Group{};
+    auto stale = [this](const Scan& scan) { return scan.start < m_forgotten_before; };
+    std::erase_if(group.stack, stale);
+    std::erase_if(group.merged, stale);
+    std::make_heap(group.merged.begin(), group.merged.end(), by_key);
+    m_pending += group.size();
+    if (group.size() == 0) group.forget();
     m_escaped_live = m_escaped_live || (group.live && group.state == State::escaped);
   }
 }
 
 void BraceTracker::reset(std::uint64_t position) {
-  m_groups = {};
+  for (Group& group : m_groups) group.forget();
   m_escaped_live = false;
   m_opens.clear();
   m_forgotten_before = position;

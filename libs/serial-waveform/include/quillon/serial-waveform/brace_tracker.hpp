@@ -6,7 +6,8 @@
 // the next "{" — which a plain rescan would make quadratic in the buffer size. Scans that are in
 // the same string state at the same byte behave alike from there on, so all scans are run at
 // once in at most three groups (outside a string, inside, just after a backslash), each byte is
-// looked at once, and a group keeps its open scans keyed by depth offset.
+// looked at once, and a group keeps its open scans keyed by depth offset: scans it opened itself
+// on a stack (each new one is the shallowest), scans taken over from a merged group in a heap.
 // Positions are absolute stream offsets. Owned by one JsonDecoder; not thread-safe.
 #pragma once
 
@@ -14,9 +15,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace quillon::wave {
 
@@ -43,12 +44,27 @@ class BraceTracker {
 
  private:
   enum class State : std::uint8_t { outside, inside, escaped };
+  struct Scan {
+    std::int64_t key;  // depth is the group's level minus the key
+    std::uint64_t start;
+  };
   struct Group {
     bool live = false;
     State state = State::outside;
-    std::int64_t level = 0;                            // a scan's depth is level minus its key
-    std::multimap<std::int64_t, std::uint64_t> scans;  // key -> start
+    std::int64_t level = 0;
+    std::vector<Scan> stack;   // keys ascending
+    std::vector<Scan> merged;  // max-heap by key
+    std::size_t size() const { return stack.size() + merged.size(); }
+    // Empties the slot, keeping its storage for the next group.
+    void forget() {
+      live = false;
+      state = State::outside;
+      level = 0;
+      stack.clear();
+      merged.clear();
+    }
   };
+  static bool by_key(const Scan& a, const Scan& b) { return a.key < b.key; }
 
   void byte(std::uint8_t cls, std::uint64_t position);
   void merge_same_states();
