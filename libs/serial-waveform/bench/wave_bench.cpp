@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "quillon/serial-waveform/sample_store.hpp"
+#include "quillon/serial-waveform/view_json.hpp"
 #include "quillon/serial-waveform/wave_decoder.hpp"
 #include "quillon/serial-waveform/wave_state.hpp"
 
@@ -169,6 +170,26 @@ void BM_ViewFullRange(benchmark::State& state) {
   state.counters["samples"] = 16.0 * double(SampleRing::k_capacity);
 }
 BENCHMARK(BM_ViewFullRange)->Unit(benchmark::kMillisecond);
+
+// The full-range view written as JSON text (what a raw-text reply would cost on top).
+void BM_ViewJsonText(benchmark::State& state) {
+  WaveView view;
+  for (std::size_t c = 0; c < 16; ++c) {
+    WaveTrace trace{c, {}};
+    for (std::uint64_t x = 0; x < 7600; ++x) {
+      trace.points.push_back({x * 138, double(float(std::sin(0.01 * double(x)) * double(c + 1)))});
+    }
+    view.traces.push_back(std::move(trace));
+  }
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string text = view_record_json(view);
+    bytes = text.size();
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.counters["json_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_ViewJsonText)->Unit(benchmark::kMillisecond);
 
 // Memory per retained sample once channels are full, and on the way there (ring doubling).
 void BM_MemoryPerSample(benchmark::State& state) {
