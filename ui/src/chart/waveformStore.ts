@@ -40,6 +40,20 @@ export function emptySummary(): WaveSummary {
   };
 }
 
+const isObject = (v: unknown): v is Record<string, unknown> =>
+  typeof v === "object" && v !== null;
+
+/** The core's answers, checked for the shape the chart relies on. */
+function checked<T>(value: T, valid: boolean, what: string): T {
+  if (!valid) throw new Error(`malformed ${what} answer`);
+  return value;
+}
+
+const summaryOf = (s: WaveSummary) =>
+  checked(s, isObject(s) && Array.isArray(s.channels), "wave_summary");
+const viewOf = (v: WaveView) =>
+  checked(v, isObject(v) && Array.isArray(v.traces), "wave_view");
+
 const documentHidden = () =>
   typeof document !== "undefined" && document.visibilityState === "hidden";
 
@@ -117,7 +131,7 @@ export const useWaveformStore = defineStore("waveform", () => {
   async function round(): Promise<void> {
     const mark = mutations;
     try {
-      const s = await api.wave.summary();
+      const s = summaryOf(await api.wave.summary());
       if (mark !== mutations) {
         again = true;
         return;
@@ -131,7 +145,7 @@ export const useWaveformStore = defineStore("waveform", () => {
       const asked = request;
       const moves = userMoves;
       const q = viewRequest(t, width.value, fitting.value);
-      const v = await api.wave.view(q.start, q.end, q.width, asked);
+      const v = viewOf(await api.wave.view(q.start, q.end, q.width, asked));
       if (mark !== mutations || v.generation !== s.generation) {
         again = true;
         return;
@@ -240,7 +254,8 @@ export const useWaveformStore = defineStore("waveform", () => {
     const sample = Math.max(0, Math.round(x));
     try {
       const values = await api.wave.cursor(sample);
-      if (token === hoverToken) cursor.value = { sample, values };
+      if (token !== hoverToken) return;
+      cursor.value = Array.isArray(values) ? { sample, values } : null;
     } catch {
       if (token === hoverToken) cursor.value = null;
     }
@@ -271,7 +286,7 @@ export const useWaveformStore = defineStore("waveform", () => {
   const pause = () =>
     mutate(async () => {
       navigationEpoch.value++;
-      const fresh = await api.wave.summary();
+      const fresh = summaryOf(await api.wave.summary());
       await api.wave.pause(!fresh.paused);
     });
 
@@ -289,7 +304,7 @@ export const useWaveformStore = defineStore("waveform", () => {
 
   const channel = (index: number, patch: WaveChannelEdit) =>
     mutate(async () => {
-      const fresh = await api.wave.summary();
+      const fresh = summaryOf(await api.wave.summary());
       const record = fresh.channels[index];
       if (record) await api.wave.channel(index, { ...record, ...patch });
     });
