@@ -39,6 +39,14 @@ void Responder::resolve(const CommandResult& result) {
 CommandRegistry::CommandRegistry(WorkPool& pool) : m_pool(pool) {}
 
 void CommandRegistry::add_binder(std::string name, Runs runs, Binder binder) {
+  add_text_binder(std::move(name), runs, [binder = std::move(binder)](const ArgObject& a) {
+    Job job = binder(a);
+    return TextJob([job = std::move(job)] { return reply_text(job()); });
+  });
+}
+
+void CommandRegistry::add_text_binder(std::string name, Runs runs,
+                                      std::function<TextJob(const ArgObject&)> binder) {
   Entry& entry = m_entries[std::move(name)];
   entry.runs = runs;
   entry.binder = std::move(binder);
@@ -64,18 +72,23 @@ std::string CommandRegistry::reply_text(const CommandResult& result) {
       .dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+std::string CommandRegistry::raw_reply_text(const RawCommandResult& result) {
+  if (!result.ok()) return reply_text(result.error());
+  return R"({"ok":true,"value":)" + result.value() + "}";
+}
+
 std::string CommandRegistry::invalid_text(std::string_view message) {
   return json{{"ok", false}, {"invalid", message}}.dump(-1, ' ', false,
                                                         json::error_handler_t::replace);
 }
 
-CommandResult CommandRegistry::run_guarded(const Job& job) {
+std::string CommandRegistry::run_guarded(const TextJob& job) {
   try {
     return job();
   } catch (const std::exception& e) {
-    return task_error(e.what());
+    return reply_text(task_error(e.what()));
   } catch (...) {
-    return task_error("unknown failure");
+    return reply_text(task_error("unknown failure"));
   }
 }
 
@@ -122,11 +135,11 @@ void CommandRegistry::dispatch(std::string_view envelope_text, const std::string
       }
       return;
     }
-    Job job = entry->second.binder(reader);
-    if (entry->second.runs == Runs::direct) return reply(reply_text(run_guarded(job)));
+    TextJob job = entry->second.binder(reader);
+    if (entry->second.runs == Runs::direct) return reply(run_guarded(job));
     auto shared_reply = std::make_shared<ReplyFn>(std::move(reply));
-    const bool taken = m_pool.submit(
-        [job = std::move(job), shared_reply] { (*shared_reply)(reply_text(run_guarded(job))); });
+    const bool taken =
+        m_pool.submit([job = std::move(job), shared_reply] { (*shared_reply)(run_guarded(job)); });
     if (!taken) (*shared_reply)(reply_text(task_error("the program is shutting down")));
   } catch (const ArgError& e) {
     refuse(fmt::format("invalid args `{}` for command `{}`: {}", e.key(), name, e.reason()));

@@ -29,6 +29,9 @@ namespace quillon::shell {
 enum class Runs { direct, pool };
 
 using CommandResult = Result<nlohmann::json>;
+// A result already written as JSON text, for big replies where building a value tree costs
+// more than the work itself. The text must be one valid JSON value.
+using RawCommandResult = Result<std::string>;
 using ReplyFn = std::function<void(std::string reply_text)>;
 
 // Error object of a failed pool job.
@@ -61,6 +64,7 @@ class CommandRegistry {
   using Job = std::function<CommandResult()>;
   using AsyncJob = std::function<void(Responder)>;
   using Binder = std::function<Job(const ArgObject&)>;
+  using TextJob = std::function<std::string()>;  // answers the whole reply text
   using AsyncBinder = std::function<AsyncJob(const ArgObject&)>;
 
   explicit CommandRegistry(WorkPool& pool);
@@ -72,6 +76,17 @@ class CommandRegistry {
     add_binder(std::move(name), runs, [decode, run](const ArgObject& a) -> Job {
       Args args = decode(a);
       return [run, args = std::move(args)]() mutable -> CommandResult { return run(args); };
+    });
+  }
+
+  // As add(), for a handler that writes its JSON reply value itself.
+  template <class Args, class Decode, class Run>
+  void add_raw(std::string name, Runs runs, Decode decode, Run run) {
+    add_text_binder(std::move(name), runs, [decode, run](const ArgObject& a) -> TextJob {
+      Args args = decode(a);
+      return [run, args = std::move(args)]() mutable -> std::string {
+        return raw_reply_text(run(args));
+      };
     });
   }
 
@@ -92,6 +107,8 @@ class CommandRegistry {
   }
 
   void add_binder(std::string name, Runs runs, Binder binder);
+  void add_text_binder(std::string name, Runs runs,
+                       std::function<TextJob(const ArgObject&)> binder);
   void add_async_binder(std::string name, AsyncBinder binder);
 
   bool contains(std::string_view name) const;
@@ -100,15 +117,16 @@ class CommandRegistry {
   void dispatch(std::string_view envelope_text, const std::string& caller_window, ReplyFn reply);
 
   static std::string reply_text(const CommandResult& result);
+  static std::string raw_reply_text(const RawCommandResult& result);
   static std::string invalid_text(std::string_view message);
 
  private:
   struct Entry {
     Runs runs = Runs::direct;
-    Binder binder;
+    std::function<TextJob(const ArgObject&)> binder;
     AsyncBinder async_binder;
   };
-  static CommandResult run_guarded(const Job& job);
+  static std::string run_guarded(const TextJob& job);
 
   WorkPool& m_pool;
   std::unordered_map<std::string, Entry> m_entries;

@@ -165,6 +165,22 @@ TEST_F(RegistryTest, OptionalArgumentsMayBeAbsentOrNull) {
   EXPECT_EQ(call(R"({"cmd":"serial_set","args":{"dtr":true}})")["value"], json(true));
 }
 
+TEST_F(RegistryTest, RawHandlersWriteTheirOwnValueText) {
+  registry.add_raw<int>(
+      "raw", Runs::pool, [](const ArgObject& a) { return a.get<int>("n"); },
+      [](int n) -> RawCommandResult {
+        if (n < 0) return Error{"error.wave.viewport", ""};
+        if (n == 0) throw std::runtime_error("no view");
+        return std::string(R"({"points":[1,2.5,null]})");
+      });
+  EXPECT_EQ(call(R"({"cmd":"raw","args":{"n":1}})"),
+            json::parse(R"({"ok":true,"value":{"points":[1,2.5,null]}})"));
+  EXPECT_EQ(call(R"({"cmd":"raw","args":{"n":-1}})")["error"]["code"], "error.wave.viewport");
+  EXPECT_EQ(call(R"({"cmd":"raw","args":{"n":0}})")["error"]["params"]["detail"], "no view");
+  EXPECT_EQ(call(R"({"cmd":"raw","args":{"n":"x"}})")["invalid"],
+            "invalid args `n` for command `raw`: invalid type: string \"x\", expected i32");
+}
+
 TEST_F(RegistryTest, AsyncHandlersAnswerExactlyOnce) {
   std::shared_ptr<Responder> kept;
   registry.add_async<int>(
