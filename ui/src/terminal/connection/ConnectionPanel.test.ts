@@ -1,4 +1,12 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import {
+  afterEach,
+  beforeAll,
+  beforeEach,
+  describe,
+  expect,
+  it,
+  vi,
+} from "vitest";
 import {
   flush,
   installFakeShell,
@@ -36,6 +44,11 @@ function key(target: HTMLElement, name: string): KeyboardEvent {
 
 describe("connection panel in the window", () => {
   let shell: FakeShell;
+
+  // The first import transforms the whole window; done once here, so no test pays for it.
+  beforeAll(async () => {
+    await import("../../app/App.vue");
+  }, 60_000);
 
   beforeEach(() => {
     localStorage.clear();
