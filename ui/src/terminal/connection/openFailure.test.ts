@@ -41,11 +41,7 @@ describe("open failure message", () => {
       "toast.openMissing",
     ],
     ["ENOENT", "x", "toast.openMissing"],
-    [
-      undefined,
-      "The system cannot find the file specified.",
-      "toast.openMissing",
-    ],
+    [undefined, "udev: cannot find the device node", "toast.openMissing"],
     [
       "error.serial.config",
       "Invalid argument (os error 22)",
