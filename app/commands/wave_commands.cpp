@@ -1,10 +1,10 @@
 #include "commands/wave_commands.hpp"
 
-#include <cmath>
 #include <memory>
 #include <optional>
 
 #include "quillon/serial-waveform/csv_export.hpp"
+#include "quillon/serial-waveform/view_json.hpp"
 
 namespace quillon::app {
 namespace {
@@ -79,27 +79,6 @@ json summary_json(const wave::WaveSummary& s) {
           {"channels", std::move(channels)}};
 }
 
-json view_json(const wave::WaveView& v) {
-  json traces = json::array();
-  for (const wave::WaveTrace& t : v.traces) {
-    json::array_t points;
-    points.reserve(t.points.size());
-    for (const wave::ViewPoint& p : t.points) {
-      points.push_back(json::array_t{json(p.x), std::isfinite(p.y) ? json(p.y) : json(nullptr)});
-    }
-    traces.push_back({{"channel", t.channel}, {"points", std::move(points)}});
-  }
-  return {{"generation", v.generation},    {"revision", v.revision},
-          {"request", v.request},          {"traces", std::move(traces)},
-          {"min", optional_number(v.min)}, {"max", optional_number(v.max)}};
-}
-
-template <class T>
-CommandResult value_or_error(const Result<T>& result, json (*to_json)(const T&)) {
-  if (!result) return result.error();
-  return to_json(result.value());
-}
-
 CommandResult null_or_error(const Status& status) {
   if (!status) return status.error();
   return json(nullptr);
@@ -113,14 +92,17 @@ struct ChannelEditArgs {
 void register_queries(shell::CommandRegistry& registry, wave::WaveState& wave) {
   registry.add("wave_summary", shell::Runs::direct,
                [&wave]() -> CommandResult { return summary_json(wave.summary()); });
-  registry.add<wave::ViewRequest>(
+  // A full-range view holds some 10^5 points: written as text, not as a value tree.
+  registry.add_raw<wave::ViewRequest>(
       "wave_view", shell::Runs::pool,
       [](const ArgObject& a) {
         return wave::ViewRequest{a.get<double>("start"), a.get<double>("end"),
                                  a.get<std::int64_t>("width"), a.get<std::uint32_t>("request")};
       },
-      [&wave](const wave::ViewRequest& request) -> CommandResult {
-        return value_or_error(wave.view(request), &view_json);
+      [&wave](const wave::ViewRequest& request) -> shell::RawCommandResult {
+        auto view = wave.view(request);
+        if (!view) return view.error();
+        return wave::view_record_json(view.value());
       });
   registry.add<double>(
       "wave_cursor", shell::Runs::direct,

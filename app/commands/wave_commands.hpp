@@ -1,10 +1,10 @@
 // The waveform family of commands: summary, decimated views, cursor read-out, channel edits,
 // pause, clear, protocol choice and CSV export, all acting on the one WaveState.
 //
-// Views and the CSV text are computed on the work pool; the other commands are short and run
-// where they are dispatched. The export hands its bytes to `save`, which shows the save dialog
-// and answers the Responder with true (written), false (cancelled) or "error.save"; it may be
-// called on a pool thread and must not block it.
+// Views (written as JSON text) and the CSV text are computed on the work pool; the other
+// commands are short and run where they are dispatched. The export hands its bytes to `save`,
+// which shows the save dialog and answers the Responder with true (written), false (cancelled)
+// or "error.save"; it may be called on a pool thread and must not block it.
 #pragma once
 
 #include <cstdint>
