@@ -20,5 +20,8 @@ export default defineConfig({
   test: {
     environment: "happy-dom",
     include: ["src/**/*.test.ts"],
+    // Mounting the whole window takes seconds on a loaded two-core machine; this is a ceiling
+    // against hangs, not a speed check.
+    testTimeout: 30_000,
   },
 });
