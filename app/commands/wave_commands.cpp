@@ -90,7 +90,7 @@ struct ChannelEditArgs {
 };
 
 void register_queries(shell::CommandRegistry& registry, wave::WaveState& wave) {
-  registry.add("wave_summary", shell::Runs::direct,
+  registry.add("wave_summary", shell::Runs::pool,
                [&wave]() -> CommandResult { return summary_json(wave.summary()); });
   // A full-range view holds some 10^5 points: written as text, not as a value tree.
   registry.add_raw<wave::ViewRequest>(
@@ -105,8 +105,7 @@ void register_queries(shell::CommandRegistry& registry, wave::WaveState& wave) {
         return wave::view_record_json(view.value());
       });
   registry.add<double>(
-      "wave_cursor", shell::Runs::direct,
-      [](const ArgObject& a) { return a.get<double>("sample"); },
+      "wave_cursor", shell::Runs::pool, [](const ArgObject& a) { return a.get<double>("sample"); },
       [&wave](double sample) -> CommandResult {
         auto values = wave.cursor(sample);
         if (!values) return values.error();
@@ -118,7 +117,7 @@ void register_queries(shell::CommandRegistry& registry, wave::WaveState& wave) {
 
 void register_changes(shell::CommandRegistry& registry, wave::WaveState& wave) {
   registry.add<ChannelEditArgs>(
-      "wave_channel", shell::Runs::direct,
+      "wave_channel", shell::Runs::pool,
       [](const ArgObject& a) {
         return ChannelEditArgs{a.get<std::int64_t>("index"), a.get<ChannelArg>("channel").edit};
       },
@@ -126,17 +125,17 @@ void register_changes(shell::CommandRegistry& registry, wave::WaveState& wave) {
         return null_or_error(wave.edit_channel(a.index, a.edit));
       });
   registry.add<bool>(
-      "wave_pause", shell::Runs::direct, [](const ArgObject& a) { return a.get<bool>("paused"); },
+      "wave_pause", shell::Runs::pool, [](const ArgObject& a) { return a.get<bool>("paused"); },
       [&wave](bool paused) -> CommandResult {
         wave.set_paused(paused);
         return json(nullptr);
       });
-  registry.add("wave_clear", shell::Runs::direct, [&wave]() -> CommandResult {
+  registry.add("wave_clear", shell::Runs::pool, [&wave]() -> CommandResult {
     wave.clear();
     return json(nullptr);
   });
   registry.add<std::string>(
-      "wave_protocol", shell::Runs::direct,
+      "wave_protocol", shell::Runs::pool,
       [](const ArgObject& a) { return a.get<std::string>("mode"); },
       [&wave](const std::string& mode) -> CommandResult {
         return null_or_error(wave.set_protocol(mode));

@@ -1,8 +1,9 @@
 // The waveform family of commands: summary, decimated views, cursor read-out, channel edits,
 // pause, clear, protocol choice and CSV export, all acting on the one WaveState.
 //
-// Views (written as JSON text) and the CSV text are computed on the work pool; the other
-// commands are short and run where they are dispatched. The export hands its bytes to `save`,
+// Every command runs on the work pool: even the short ones wait for the WaveState lock, which a
+// view (written as JSON text) or a CSV snapshot holds for many milliseconds, and the thread that
+// dispatches is the one that draws the windows. The export hands its bytes to `save`,
 // which shows the save dialog and answers the Responder with true (written), false (cancelled)
 // or "error.save"; it may be called on a pool thread and must not block it.
 #pragma once
