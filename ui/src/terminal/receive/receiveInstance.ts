@@ -1,0 +1,128 @@
+// The window's receive view and receive framing, their start-up, and the handlers of the
+// receive section's controls.
+
+import { api } from "../../core/api";
+import type { WaveProtocol } from "../../core/contract";
+import { showToast } from "../../core/toast";
+import { onLanguageChange } from "../../i18n/language";
+import { createReceiveFraming } from "../framing/receiveFraming";
+import { inactiveScriptFramer, noScripts } from "../framing/scriptFramer";
+import {
+  readSerialSettings,
+  registerSettingsSource,
+  saveSerialSettings,
+} from "../serialSettings";
+import { setTerminalHooks } from "../terminalHooks";
+import { createDecoder } from "./encodings";
+import { receiveOutlets } from "./receiveOutlets";
+import { useReceiveSettingsStore } from "./receiveSettingsStore";
+import { createReceiveView } from "./receiveView";
+import { saveReceive } from "./saveReceive";
+import { trafficCounters } from "./trafficCounters";
+
+const WAVE_PROTOCOLS: readonly WaveProtocol[] = [
+  "auto",
+  "firewater",
+  "json",
+  "justfloat",
+];
+
+function build() {
+  const store = useReceiveSettingsStore();
+  const view = createReceiveView({ counters: trafficCounters });
+  const framing = createReceiveFraming({
+    view,
+    controls: store.controls,
+    counters: trafficCounters,
+    stream: () => receiveOutlets().stream,
+    script: inactiveScriptFramer,
+    scripts: noScripts,
+    limits: () => {
+      const s = readSerialSettings(localStorage);
+      return { frames: s.bufferMaxFrames, chars: s.bufferMaxChars };
+    },
+    configureFraming: (timeoutMs, rule, generation) =>
+      api.serial.configureFraming(timeoutMs, rule, generation),
+    warn: (text) => showToast(text, "warning"),
+  });
+  view.bindFraming(framing.applyReceiveSettings, framing.resetFramers);
+  return { store, view, framing };
+}
+
+let instance: ReturnType<typeof build> | null = null;
+
+export function receive(): ReturnType<typeof build> {
+  return (instance ??= build());
+}
+
+/**
+ * Loads the stored receive settings, connects the view and the framing to the connection,
+ * configures the core's framing and keeps the settings saved. Returns the undo (for tests).
+ */
+export function startReceive(): () => void {
+  const { store, view, framing } = receive();
+  const stored = readSerialSettings(localStorage);
+  store.load(stored);
+  if (stored.encoding !== store.encoding && createDecoder(stored.encoding)) {
+    view.setEncoding(stored.encoding);
+    store.encoding = stored.encoding;
+  }
+  const stops = [
+    setTerminalHooks({
+      addSysLine: (text) => view.addSysLine(text),
+      routeData: (bytes, record) => framing.routeReceived(bytes, record),
+      flushFraming: () => framing.flushReceiveFraming(),
+      resetTailFramer: () => framing.resetTailFramer(),
+    }),
+    registerSettingsSource(() => store.fields()),
+    onLanguageChange(() => framing.applyReceiveSettings()),
+  ];
+  framing.applyReceiveSettings();
+  api.wave
+    .summary()
+    .then((s) => {
+      if (s && WAVE_PROTOCOLS.includes(s.protocol))
+        store.controls.rxProtocol = s.protocol;
+    })
+    .catch((e: unknown) =>
+      console.error("[receive] reading the waveform protocol failed:", e),
+    );
+  return () => {
+    for (const stop of stops) stop();
+  };
+}
+
+/** A user change of a stored receive control. */
+export function receiveSettingChanged(redraw = false): void {
+  const { view, framing } = receive();
+  saveSerialSettings();
+  framing.applyReceiveSettings();
+  if (redraw) view.rerenderReceive();
+}
+
+/** The Tail mode's protocol is the waveform protocol. */
+export function waveProtocolChanged(mode: WaveProtocol): void {
+  receive().store.controls.rxProtocol = mode;
+  api.wave
+    .protocol(mode)
+    .catch((e: unknown) =>
+      console.error("[receive] setting the waveform protocol failed:", e),
+    );
+}
+
+export function chooseEncoding(value: string): void {
+  const { store, view } = receive();
+  store.encodingMenuOpen = false;
+  if (!view.setEncoding(value)) return;
+  store.encoding = value;
+  saveSerialSettings();
+}
+
+export function saveReceiveData(): Promise<void> {
+  const { view } = receive();
+  return saveReceive(view.state.receiveBuffer, view.state.cachedShowTs);
+}
+
+export function clearReceive(): void {
+  receive().view.clearReceive();
+}

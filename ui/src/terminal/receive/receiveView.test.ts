@@ -1,0 +1,170 @@
+import { afterEach, beforeAll, describe, expect, it } from "vitest";
+import { setLanguage } from "../../i18n/language";
+import type { RxEntry } from "./logEntry";
+import { receiveRig, type ReceiveRig } from "./testing/receiveRig";
+
+const TS = "[09:05:03.007] ";
+const gbk = Uint8Array.of(0xd6, 0xd0, 0xce, 0xc4); // 中文
+
+const stamps = (text: string) => text.replace(/\[[\d:.]+\] /g, "[t] ");
+
+describe("the receive view", () => {
+  let rig: ReceiveRig;
+  beforeAll(() => setLanguage("en"));
+  afterEach(() => rig?.dispose());
+
+  it.each([
+    [
+      "a frame ending in CR LF gets no extra break",
+      false,
+      ["OK\r\n", "OK"],
+      "OK\r\nOK\n",
+    ],
+    [
+      "hexadecimal display ends every frame's line",
+      true,
+      ["AB", "C"],
+      "41 42 \n43 \n",
+    ],
+  ])("%s", (_name, hex, frames, shown) => {
+    rig = receiveRig({ frameMode: "custom", hexDisplay: hex });
+    rig.frames(...frames);
+    expect(rig.shown()).toBe("");
+    rig.draw();
+    expect(rig.shown()).toBe(shown);
+    expect(rig.el.querySelectorAll(".rx-block > .rx-line")).toHaveLength(1);
+    expect(rig.recorded.streamRows.map(([, t]) => t)).toEqual(frames);
+  });
+
+  it("puts the time before every line of a frame with timestamps on", () => {
+    rig = receiveRig({ frameMode: "custom", showTimestamp: true });
+    rig.frames("a\nb\n");
+    rig.draw();
+    expect(rig.shown()).toBe(`${TS}a\n${TS}b\n`);
+  });
+
+  it("shows a frame arriving in three pieces 250 ms apart as it comes, stamped once", () => {
+    rig = receiveRig({ showTimestamp: true });
+    rig.piece("abc");
+    rig.draw(250);
+    expect(stamps(rig.shown())).toBe("[t] abc");
+    rig.piece("def");
+    rig.draw(250);
+    expect(stamps(rig.shown())).toBe("[t] abcdef");
+    rig.piece("ghi");
+    rig.end();
+    rig.draw();
+    expect(stamps(rig.shown())).toBe("[t] abcdefghi\n");
+    const entries = rig.view.state.receiveBuffer as RxEntry[];
+    expect(new Set(entries.map((e) => e.idx))).toEqual(new Set([1]));
+    expect(rig.counts().frames).toBe(1);
+  });
+
+  it("shows a UTF-8 character split across pieces whole, also after GBK and back", () => {
+    rig = receiveRig();
+    const zhong = new TextEncoder().encode("中");
+    rig.piece(zhong.subarray(0, 1));
+    rig.draw(250);
+    rig.piece(zhong.subarray(1));
+    rig.end();
+    rig.piece(gbk);
+    rig.end();
+    rig.draw();
+    expect(rig.shown()).toBe("中\n\ufffd\ufffd\ufffd\ufffd\n");
+    expect(rig.view.setEncoding("gbk")).toBe(true);
+    expect(rig.shown()).toContain("中文\n");
+    expect(rig.view.setEncoding("utf-8")).toBe(true);
+    expect(rig.shown()).toBe("中\n\ufffd\ufffd\ufffd\ufffd\n");
+  });
+
+  it("keeps the encoding when a value is not supported", () => {
+    rig = receiveRig();
+    expect(rig.view.setEncoding("no-such-code")).toBe(false);
+    expect(rig.recorded.toasts).toEqual([
+      "Encoding not supported: no-such-code",
+    ]);
+    expect(rig.view.state.cachedEncoding).toBe("utf-8");
+  });
+
+  it("trims 250000 drawn characters to at most 160000", () => {
+    rig = receiveRig({ frameMode: "custom" });
+    const line = "x".repeat(999) + "\n";
+    for (let i = 0; i < 199; i++) {
+      rig.frames(line);
+      rig.draw();
+    }
+    const area = rig.view.area!;
+    expect(area.charCount).toBe(199000);
+    rig.frames("y".repeat(50999) + "\n");
+    rig.draw();
+    expect(area.charCount).toBe(160000);
+    expect(rig.shown().length).toBe(160000);
+    expect(rig.shown().endsWith("y\n")).toBe(true);
+    expect(rig.view.state.receiveBuffer).toHaveLength(200);
+  });
+
+  it("draws only the newest part of a heavy batch and keeps all of it in the log", () => {
+    rig = receiveRig({ frameMode: "custom" });
+    rig.frames(
+      ...Array.from({ length: 10 }, (_, i) => `${i}`.repeat(999) + "\n"),
+    );
+    rig.draw();
+    expect(rig.shown()).toBe(
+      Array.from({ length: 5 }, (_, i) => `${i + 5}`.repeat(999) + "\n").join(
+        "",
+      ),
+    );
+    rig.view.rerenderReceive();
+    expect(rig.shown().length).toBe(10000);
+  });
+
+  it("drops the oldest entry when the 5001st arrives, at the end of the task", async () => {
+    rig = receiveRig({ frameMode: "custom" });
+    rig.frames(...Array.from({ length: 5001 }, (_, i) => `${i}\n`));
+    expect(rig.view.state.receiveBuffer).toHaveLength(5001);
+    await Promise.resolve();
+    const log = rig.view.state.receiveBuffer as RxEntry[];
+    expect(log).toHaveLength(5000);
+    expect(log[0].text).toBe("1\n");
+    expect(rig.recorded.trimmed).toBe(1);
+  });
+
+  it("draws system lines on their own line, after what was waiting", () => {
+    rig = receiveRig({ frameMode: "custom" });
+    rig.frames("partial");
+    rig.view.addSysLine("[SYS] Port closed\n");
+    rig.view.addTxLine("ping\n");
+    const lines = Array.from(rig.el.querySelectorAll(".rx-line"));
+    expect(
+      lines.map((l) => [
+        l.textContent,
+        l.getAttribute("data-role"),
+        l.classList.contains("rx-line-own"),
+      ]),
+    ).toEqual([
+      ["partial\n", "rx", false],
+      ["[SYS] Port closed", "sys", true],
+      ["ping", "tx", true],
+    ]);
+    expect(rig.recorded.filterEntries.map((e) => e.type)).toEqual([
+      "rx",
+      "sys",
+      "tx",
+    ]);
+  });
+
+  it("clears the area, the log and the other views but not the counters", () => {
+    rig = receiveRig();
+    rig.piece("hello\n");
+    rig.draw(250);
+    rig.view.clearReceive();
+    expect(rig.shown()).toBe("");
+    expect(rig.view.state.receiveBuffer).toHaveLength(0);
+    expect(rig.view.state.frame.open).toBe(false);
+    expect(rig.recorded.cleared).toEqual(["stream", "filters"]);
+    expect(rig.counts().rx).toBe(6);
+    rig.piece("again");
+    rig.end();
+    expect((rig.view.state.receiveBuffer[0] as RxEntry).idx).toBe(1);
+  });
+});

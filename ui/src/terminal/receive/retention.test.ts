@@ -1,0 +1,54 @@
+import { describe, expect, it } from "vitest";
+import {
+  bufferLimits,
+  drawBudget,
+  logOverflow,
+  newestWithin,
+  screenTrimCount,
+} from "./retention";
+
+describe("retention", () => {
+  it.each([
+    ["5000", "200000", 5000, 200000],
+    ["100", "10000", 100, 10000],
+    ["99", "9999", 5000, 200000],
+    ["abc", "", 5000, 200000],
+    ["200000", "10000000", 200000, 10000000],
+  ])("limits %s and %s", (frames, chars, maxFrames, maxChars) => {
+    expect(bufferLimits(frames, chars)).toEqual({ maxFrames, maxChars });
+  });
+
+  it("drops the oldest entry when the 5001st arrives", () => {
+    expect(logOverflow(5001, 5000)).toBe(1);
+    expect(logOverflow(5000, 5000)).toBe(0);
+  });
+
+  it("trims 250000 drawn characters to at most 160000", () => {
+    const lengths = Array.from({ length: 250 }, () => 1000);
+    const n = screenTrimCount(
+      lengths.length,
+      (i) => lengths[i],
+      250000,
+      200000,
+    );
+    expect(n).toBe(90);
+    expect(250000 - n * 1000).toBeLessThanOrEqual(160000);
+    expect(screenTrimCount(1, () => 1, 200000, 200000)).toBe(0);
+  });
+
+  it.each([
+    // sizes, budget, first index drawn
+    [[10, 10, 10], 4096, 0],
+    [[5000, 10, 10], 4096, 0],
+    [[3000, 3000, 3000, 10], 4096, 1],
+    [[10, 5000], 4096, 1],
+    [[], 4096, 0],
+  ])("draws the newest of %j within %d from %d", (sizes, budget, from) => {
+    expect(newestWithin(sizes.length, (i) => sizes[i], budget)).toBe(from);
+  });
+
+  it("halves a small character limit for the draw budget", () => {
+    expect(drawBudget(200000)).toBe(4096);
+    expect(drawBudget(6000)).toBe(3000);
+  });
+});

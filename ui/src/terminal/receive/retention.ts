@@ -1,0 +1,71 @@
+// How much of the log and of the screen is kept, and which entries a draw shows.
+
+export const DEFAULT_MAX_FRAMES = 5000;
+export const DEFAULT_MAX_CHARS = 200000;
+const MIN_FRAMES = 100;
+const MIN_CHARS = 10000;
+/** Most characters of one draw, before the character limit halves it. */
+const DRAW_BUDGET = 4096;
+/** Trimming the screen keeps this share of the character limit. */
+export const TRIM_KEEP = 0.8;
+
+export interface BufferLimits {
+  maxFrames: number;
+  maxChars: number;
+}
+
+function limit(text: string, min: number, fallback: number): number {
+  const n = Number.parseInt(text, 10);
+  return Number.isNaN(n) || n < min ? fallback : n;
+}
+
+/** The settings page's limits; too small or not a number gives the default. */
+export function bufferLimits(frames: string, chars: string): BufferLimits {
+  return {
+    maxFrames: limit(frames, MIN_FRAMES, DEFAULT_MAX_FRAMES),
+    maxChars: limit(chars, MIN_CHARS, DEFAULT_MAX_CHARS),
+  };
+}
+
+export function drawBudget(maxChars: number): number {
+  return Math.min(DRAW_BUDGET, maxChars * 0.5);
+}
+
+/**
+ * Walking back from the newest item, the index of the oldest one taken: sizes are added until
+ * the sum reaches the budget, and the item that crosses it is still taken.
+ */
+export function newestWithin(
+  count: number,
+  size: (index: number) => number,
+  budget: number,
+): number {
+  let sum = 0;
+  for (let i = count - 1; i >= 0; i--) {
+    sum += size(i);
+    if (sum >= budget) return i;
+  }
+  return 0;
+}
+
+/**
+ * How many of the oldest line elements go once the screen holds more than `maxChars`: enough
+ * to bring it to at most 80 % of the limit.
+ */
+export function screenTrimCount(
+  count: number,
+  lengthAt: (index: number) => number,
+  total: number,
+  maxChars: number,
+): number {
+  if (total <= maxChars) return 0;
+  const keep = maxChars * TRIM_KEEP;
+  let n = 0;
+  while (n < count && total > keep) total -= lengthAt(n++);
+  return n;
+}
+
+/** Entries to drop from the front of a log of `length` entries. */
+export function logOverflow(length: number, maxFrames: number): number {
+  return Math.max(0, length - maxFrames);
+}

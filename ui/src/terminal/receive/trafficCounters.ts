@@ -1,0 +1,77 @@
+// Bytes sent and received and frames completed, for the status bar. Subscribers hear of changes
+// at most once per display frame, however often the counts move.
+
+export interface TrafficCounts {
+  tx: number;
+  rx: number;
+  frames: number;
+}
+
+export type CountsListener = (counts: Readonly<TrafficCounts>) => void;
+export type FrameScheduler = (fn: () => void) => void;
+
+export interface TrafficCounters {
+  addTx(bytes: number): void;
+  addRx(bytes: number): void;
+  addFrames(count: number): void;
+  reset(): void;
+  get(): Readonly<TrafficCounts>;
+  onChange(fn: CountsListener): () => void;
+}
+
+export function nextDisplayFrame(fn: () => void): void {
+  if (typeof requestAnimationFrame === "function") requestAnimationFrame(fn);
+  else setTimeout(fn, 16);
+}
+
+export function createTrafficCounters(
+  schedule: FrameScheduler = nextDisplayFrame,
+): TrafficCounters {
+  const counts: TrafficCounts = { tx: 0, rx: 0, frames: 0 };
+  const listeners = new Set<CountsListener>();
+  let scheduled = false;
+
+  function report(): void {
+    scheduled = false;
+    const snapshot = { ...counts };
+    for (const fn of Array.from(listeners)) {
+      try {
+        fn(snapshot);
+      } catch (e) {
+        console.error("[stats] subscriber failed:", e);
+      }
+    }
+  }
+
+  function changed(): void {
+    if (scheduled) return;
+    scheduled = true;
+    schedule(report);
+  }
+
+  function add(key: keyof TrafficCounts, n: number): void {
+    if (!(n > 0)) return;
+    counts[key] += n;
+    changed();
+  }
+
+  return {
+    addTx: (n) => add("tx", n),
+    addRx: (n) => add("rx", n),
+    addFrames: (n) => add("frames", n),
+    reset() {
+      counts.tx = 0;
+      counts.rx = 0;
+      counts.frames = 0;
+      changed();
+    },
+    get: () => ({ ...counts }),
+    onChange(fn) {
+      listeners.add(fn);
+      return () => listeners.delete(fn);
+    },
+  };
+}
+
+/** The window's counters. */
+export const trafficCounters = createTrafficCounters();
