@@ -61,6 +61,23 @@ describe("send panel and settings in the page", () => {
     expect(el("sendBtn").title).toBe("Stop auto send (Ctrl+Enter)");
   });
 
+  it.each([
+    ["0", "1"],
+    ["", "1000"],
+    ["250", "250"],
+  ])(
+    "rewrites the interval %j as %j and stores it as text",
+    async (typed, shown) => {
+      const field = el<HTMLInputElement>("autoSendInterval");
+      field.value = typed;
+      field.dispatchEvent(new Event("change"));
+      await flush();
+      expect(field.value).toBe(shown);
+      const stored = JSON.parse(localStorage.getItem("serialSettings")!);
+      expect(stored.autoSendInterval).toBe(shown);
+    },
+  );
+
   it("unchecks Auto send at once when not connected", async () => {
     const box = el<HTMLInputElement>("autoSend");
     box.click();
