@@ -12,6 +12,7 @@ import {
   registerSettingsSource,
   saveSerialSettings,
 } from "../serialSettings";
+import { setSendOutlets } from "../send/sendOutlets";
 import { setTerminalHooks } from "../terminalHooks";
 import { createDecoder } from "./encodings";
 import { receiveOutlets } from "./receiveOutlets";
@@ -73,6 +74,11 @@ export function startReceive(): () => void {
       routeData: (bytes, record) => framing.routeReceived(bytes, record),
       flushFraming: () => framing.flushReceiveFraming(),
       resetTailFramer: () => framing.resetTailFramer(),
+    }),
+    setSendOutlets({
+      addTxLine: (text, time) => view.addTxLine(text, time),
+      addSysLine: (text) => view.addSysLine(text),
+      addTx: (bytes) => trafficCounters.addTx(bytes),
     }),
     registerSettingsSource(() => store.fields()),
     onLanguageChange(() => framing.applyReceiveSettings()),
