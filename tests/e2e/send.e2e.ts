@@ -90,6 +90,18 @@ async function typeSend(app: App, value: string): Promise<void> {
 
 const hex = (bytes: Buffer) => bytes.toString("hex");
 
+// Waits for an echo or system line of the receive view (its own element) matching `pattern`.
+async function waitForLine(app: App, pattern: RegExp): Promise<void> {
+  await waitUntil(
+    app,
+    `const re = new RegExp(arguments[0]);
+     return Array.from(document.querySelectorAll("#receiveArea .rx-line-own"))
+       .some((l) => re.test(l.textContent));`,
+    `a receive line matching ${pattern}`,
+    pattern.source,
+  );
+}
+
 describe("sending to a TCP peer", () => {
   let app: App;
   let peer: TcpPeer;
@@ -122,6 +134,8 @@ describe("sending to a TCP peer", () => {
     await (await byId(app, "sendBtn")).click();
     const got = await peer.until((b) => b.length >= 6, "six bytes");
     expect(hex(got)).toBe("616263260d0a");
+    await waitForLine(app, /^\[TX\] abc$/);
+    await waitForText(app, "sbTx", "6");
     peer.take();
   });
 
@@ -161,6 +175,9 @@ describe("sending to a TCP peer", () => {
       await peer.until((b) => b.at(-1) === 0x59, "the second marker")
     ).toString("latin1");
     expect(all).toMatch(/^(ping){5,}ZY$/);
+    // Reports come in batches at 10 ms, each echoed once with its count.
+    await waitForLine(app, /^\[TX\] ping ×\d+$/);
+    await waitForText(app, "sbTx", String(6 + all.length));
     peer.take();
   });
 
@@ -179,6 +196,8 @@ describe("sending to a TCP peer", () => {
     await (await byId(app, "presetSend1")).click();
     const got = await peer.until((b) => b.length >= 7, "the text preset");
     expect(hex(got)).toBe("aa55" + hex(Buffer.from("AA 55")));
+    await waitForLine(app, /^\[TX1\] AA 55 $/);
+    await waitForLine(app, /^\[TX2\] AA 55$/);
 
     const stored = JSON.parse(
       await app.driver.executeScript<string>(
