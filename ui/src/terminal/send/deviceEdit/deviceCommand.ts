@@ -55,13 +55,13 @@ export function buildDeviceCommand(
   type: DeviceType,
   value: number,
 ): Uint8Array {
-  const spec = DEVICE_TYPES.find((t) => t.value === type)!;
-  const out = new Uint8Array(6 + spec.size);
+  const layout = DEVICE_TYPES.find((t) => t.value === type)!;
+  const out = new Uint8Array(6 + layout.size);
   const view = new DataView(out.buffer);
   out[0] = 0xaa;
   out[1] = 0x01;
   view.setUint16(2, address);
-  out[4] = spec.code;
+  out[4] = layout.code;
   const setters: Record<DeviceType, () => void> = {
     uint8: () => view.setUint8(5, value),
     int8: () => view.setInt8(5, value),
