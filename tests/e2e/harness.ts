@@ -3,12 +3,13 @@
 // Needs DISPLAY (scripts/test starts Xvfb) and QUILLON_BIN, the program to drive. Every instance
 // gets a fresh HOME, so local storage and records start empty unless a test puts them there.
 import { spawn, type ChildProcess } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { Capabilities, WebDriver } from "selenium-webdriver";
 import { Executor, HttpClient } from "selenium-webdriver/http/index.js";
+import { expect } from "vitest";
 
 export type Envelope =
   | { ok: true; value: unknown }
@@ -157,6 +158,16 @@ export class App {
     await new Promise((r) =>
       this.process.exitCode !== null ? r(null) : this.process.once("exit", r),
     );
+    // Keeps what the program and the driver printed, for reading after a failed run.
+    const folder = process.env.QUILLON_E2E_LOGS;
+    if (folder) {
+      mkdirSync(folder, { recursive: true });
+      const file = expect.getState().testPath?.split("/").pop() ?? "app";
+      writeFileSync(
+        join(folder, `${file}-${Date.now()}.log`),
+        this.lines.join("\n") + "\n",
+      );
+    }
     rmSync(this.home, { recursive: true, force: true });
   }
 }
