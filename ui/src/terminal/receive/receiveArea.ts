@@ -32,32 +32,55 @@ export class ReceiveArea {
   }
 
   /**
-   * Adds a line element; a new block begins when there is none, or when the text starts a line
-   * and the last block is full. Echo and system lines (`own`) sit on a line of their own.
+   * Adds the text as a line element; a new block begins when there is none, or when the text
+   * starts a line and the last block is full. Text that continues a line of a full block is cut
+   * after its first line end, and the rest begins a new block: a block that kept growing would
+   * be laid out whole on every append. Echo and system lines (`own`) sit on a line of their
+   * own. Returns the elements made.
    */
   append(
     text: string,
     role: Role,
     own: boolean,
     atLineStart: boolean,
-  ): HTMLElement {
-    const line = document.createElement(own ? "div" : "span");
-    line.className = own ? "rx-line rx-line-own" : "rx-line";
-    line.dataset.role = role;
-    line.textContent = text;
-    let block = this.last;
-    if (!block || (atLineStart && block.chars >= BLOCK_CHARS)) {
-      const el = document.createElement("div");
-      el.className = "rx-block";
-      this.el.appendChild(el);
-      block = this.last = { el, chars: 0, lines: 0 };
+  ): HTMLElement[] {
+    const block = this.last;
+    if (!block || (atLineStart && block.chars >= BLOCK_CHARS))
+      return [this.line(text, role, own, this.newBlock())];
+    if (!own && block.chars >= BLOCK_CHARS) {
+      const cut = text.indexOf("\n") + 1;
+      if (cut > 0 && cut < text.length)
+        return [
+          this.line(text.slice(0, cut), role, own, block),
+          this.line(text.slice(cut), role, own, this.newBlock()),
+        ];
     }
-    block.el.appendChild(line);
+    return [this.line(text, role, own, block)];
+  }
+
+  private newBlock(): Block {
+    const el = document.createElement("div");
+    el.className = "rx-block";
+    this.el.appendChild(el);
+    return (this.last = { el, chars: 0, lines: 0 });
+  }
+
+  private line(
+    text: string,
+    role: Role,
+    own: boolean,
+    block: Block,
+  ): HTMLElement {
+    const el = document.createElement(own ? "div" : "span");
+    el.className = own ? "rx-line rx-line-own" : "rx-line";
+    el.dataset.role = role;
+    el.textContent = text;
+    block.el.appendChild(el);
     block.chars += text.length;
     block.lines++;
-    this.lines.push({ el: line, len: text.length, block });
+    this.lines.push({ el, len: text.length, block });
     this.charCount += text.length;
-    return line;
+    return el;
   }
 
   /**

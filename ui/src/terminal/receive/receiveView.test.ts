@@ -86,36 +86,47 @@ describe("the receive view", () => {
     expect(rig.view.state.cachedEncoding).toBe("utf-8");
   });
 
-  it("trims 250000 drawn characters to at most 160000", () => {
+  it("trims the screen to at most 160000 characters once it holds more than 200000", () => {
     rig = receiveRig({ frameMode: "custom" });
     const line = "x".repeat(999) + "\n";
-    for (let i = 0; i < 199; i++) {
+    for (let i = 0; i < 200; i++) {
       rig.frames(line);
       rig.draw();
     }
     const area = rig.view.area!;
-    expect(area.charCount).toBe(199000);
-    rig.frames("y".repeat(50999) + "\n");
+    expect(area.charCount).toBe(200000);
+    rig.frames("y".repeat(3999) + "\n");
     rig.draw();
     expect(area.charCount).toBe(160000);
-    expect(rig.shown().length).toBe(160000);
+    expect(rig.shown().length).toBe(area.charCount);
     expect(rig.shown().endsWith("y\n")).toBe(true);
-    expect(rig.view.state.receiveBuffer).toHaveLength(200);
+    expect(rig.view.state.receiveBuffer).toHaveLength(201);
   });
 
   it("draws only the newest part of a heavy batch and keeps all of it in the log", () => {
     rig = receiveRig({ frameMode: "custom" });
-    rig.frames(
-      ...Array.from({ length: 10 }, (_, i) => `${i}`.repeat(999) + "\n"),
+    const frames = Array.from(
+      { length: 10 },
+      (_, i) => `${i}`.repeat(999) + "\n",
     );
+    rig.frames(...frames);
     rig.draw();
-    expect(rig.shown()).toBe(
-      Array.from({ length: 5 }, (_, i) => `${i + 5}`.repeat(999) + "\n").join(
-        "",
-      ),
-    );
+    expect(rig.shown()).toBe("5".repeat(95) + "\n" + frames.slice(6).join(""));
     rig.view.rerenderReceive();
-    expect(rig.shown().length).toBe(10000);
+    expect(rig.shown()).toBe(frames.join(""));
+  });
+
+  it("draws about 4096 characters of a piece far larger than that", () => {
+    rig = receiveRig();
+    const lines = Array.from({ length: 3000 }, (_, i) => `line ${i}\n`).join(
+      "",
+    );
+    rig.piece(lines);
+    rig.draw();
+    const shown = rig.shown();
+    expect(shown.length).toBeLessThanOrEqual(4096);
+    expect(shown.startsWith("line ")).toBe(true);
+    expect(lines.endsWith(shown)).toBe(true);
   });
 
   it("drops the oldest entry when the 5001st arrives, at the end of the task", async () => {

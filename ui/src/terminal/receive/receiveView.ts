@@ -26,6 +26,7 @@ import {
   DEFAULT_MAX_CHARS,
   DEFAULT_MAX_FRAMES,
   drawBudget,
+  fitDrawBudget,
   logOverflow,
   newestWithin,
   TRIM_KEEP,
@@ -163,15 +164,23 @@ export function createReceiveView(options: ReceiveViewOptions) {
       (i) => entrySize(batch[i]),
       budget(),
     );
-    drawLine(batch.slice(from), "rx", false);
+    drawLine(batch.slice(from), "rx", false, budget());
   }
 
-  /** One line element for `entries`; returns it, or null when nothing was drawn. */
-  function drawLine(entries: readonly LogEntry[], role: Role, own: boolean) {
-    if (!area) return null;
+  /**
+   * The line element for `entries` (two when a full block is continued). With a `budget`, the
+   * text drawn is kept within about that many characters.
+   */
+  function drawLine(
+    entries: readonly LogEntry[],
+    role: Role,
+    own: boolean,
+    budget?: number,
+  ): void {
+    if (!area) return;
     const following = follow?.following ?? true;
     const atLineStart = state.rxLineStart;
-    let text = "";
+    let texts: string[] = [];
     for (const entry of entries) {
       const s = stampText(
         entry.type,
@@ -180,20 +189,21 @@ export function createReceiveView(options: ReceiveViewOptions) {
         state.rxLineStart,
         state.cachedShowTs,
       );
-      text += s.text;
+      texts.push(s.text);
       state.rxLineStart = s.lineStart;
     }
+    if (budget !== undefined) texts = fitDrawBudget(texts, budget);
+    let text = texts.join("");
     if (own) text = withoutOneBreak(text);
-    if (text === "") return null;
-    const el = area.append(text, role, own, atLineStart);
-    out().search.markHits(el);
+    if (text === "") return;
+    const made = area.append(text, role, own, atLineStart);
+    for (const el of made) out().search.markHits(el);
     if (area.charCount > state.RX_MAX_CHARS) {
       area.trim(state.RX_MAX_CHARS, !following);
       if (!following) follow?.rememberPosition();
       out().search.dropVanished();
     }
     if (following) follow?.requestBottom();
-    return el;
   }
 
   function rxEntry(

@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 import {
   bufferLimits,
   drawBudget,
+  fitDrawBudget,
   logOverflow,
   newestWithin,
   screenTrimCount,
@@ -50,5 +51,15 @@ describe("retention", () => {
   it("halves a small character limit for the draw budget", () => {
     expect(drawBudget(200000)).toBe(4096);
     expect(drawBudget(6000)).toBe(3000);
+  });
+
+  it.each([
+    ["within the budget", ["abc", "de"], 10, ["abc", "de"]],
+    ["cut from a line start", ["aa\nbb\ncc\n", "d"], 6, ["cc\n", "d"]],
+    ["cut mid-line without a line end", ["abcdefgh", "ij"], 5, ["fgh", "ij"]],
+    ["a line end only at the end", ["abcdef\n", "x"], 4, ["ef\n", "x"]],
+    ["nothing left for the oldest", ["abcdef", "wxyz"], 4, ["", "wxyz"]],
+  ])("fits a draw: %s", (_name, texts, budget, fitted) => {
+    expect(fitDrawBudget(texts, budget)).toEqual(fitted);
   });
 });

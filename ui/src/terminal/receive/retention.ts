@@ -49,6 +49,27 @@ export function newestWithin(
 }
 
 /**
+ * Keeps a draw within about the budget when its oldest text alone is larger (a piece of a long
+ * frame can hold 64 KiB): that text is cut to its newest part, from a line start where the kept
+ * part has one. Laying out text costs in proportion to its length, so an unbounded draw would
+ * stall the page at high rates.
+ */
+export function fitDrawBudget(
+  texts: readonly string[],
+  budget: number,
+): string[] {
+  let total = 0;
+  for (const t of texts) total += t.length;
+  if (texts.length === 0 || total <= budget) return [...texts];
+  const first = texts[0];
+  const keep = Math.max(0, budget - (total - first.length));
+  let tail = first.slice(first.length - keep);
+  const lineEnd = tail.indexOf("\n");
+  if (lineEnd >= 0 && lineEnd < tail.length - 1) tail = tail.slice(lineEnd + 1);
+  return [tail, ...texts.slice(1)];
+}
+
+/**
  * How many of the oldest line elements go once the screen holds more than `maxChars`: enough
  * to bring it to at most 80 % of the limit.
  */
