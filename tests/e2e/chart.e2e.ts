@@ -125,6 +125,19 @@ describe("the chart tab with a device streaming JustFloat", () => {
     expect(auto.to - auto.from).toBe(499);
   });
 
+  it("reads the values under a resting pointer", async () => {
+    const plot = await app.driver.findElement(By.css(".wave-plot"));
+    await app.driver.actions().move({ origin: plot, x: 120, y: 40 }).perform();
+    const text = await waitFor<string>(
+      app,
+      `document.querySelector(".wave-tooltip")?.textContent`,
+    );
+    expect(text).toMatch(/样本 \d+/);
+    expect(text).toContain("CH3");
+    await app.driver.actions().move({ x: 2, y: 2 }).perform();
+    await waitFor(app, `!document.querySelector(".wave-tooltip")`);
+  });
+
   it("opens the context menu with the focus on its first item and moves it with the keys", async () => {
     const plot = await app.driver.findElement(By.css(".wave-plot"));
     await app.driver.actions().contextClick(plot).perform();
@@ -145,19 +158,6 @@ describe("the chart tab with a device streaming JustFloat", () => {
     ).toBe("清空数据");
     await app.driver.actions().sendKeys(Key.ESCAPE).perform();
     await waitFor(app, `!document.querySelector(".wave-menu")`);
-  });
-
-  it("reads the values under a resting pointer", async () => {
-    const plot = await app.driver.findElement(By.css(".wave-plot"));
-    await app.driver.actions().move({ origin: plot }).perform();
-    const text = await waitFor<string>(
-      app,
-      `document.querySelector(".wave-tooltip")?.textContent`,
-    );
-    expect(text).toMatch(/样本 \d+/);
-    expect(text).toContain("CH3");
-    await app.driver.actions().move({ x: 2, y: 2 }).perform();
-    await waitFor(app, `!document.querySelector(".wave-tooltip")`);
   });
 
   it("pauses and resumes the core from the toolbar", async () => {

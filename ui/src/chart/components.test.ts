@@ -139,6 +139,40 @@ describe("chart components", () => {
     wrapper.unmount();
   });
 
+  it("keeps the hover read-out across refreshes of the same generation", async () => {
+    answerSummary(shell, [record(0, 10_000)]);
+    shell.handlers.set("wave_cursor", () => ({ ok: true, value: [1.5] }));
+    for (const [key, value] of [
+      ["clientWidth", 800],
+      ["clientHeight", 400],
+    ] as const)
+      Object.defineProperty(HTMLElement.prototype, key, {
+        configurable: true,
+        get: () => value,
+      });
+    const quiet = vi.spyOn(console, "error").mockImplementation(() => {});
+    try {
+      const { wrapper, store } = await mountWith("WaveformPanel");
+      const panel = wrapper.get(".wave-panel");
+      await panel.trigger("pointermove", {
+        clientX: 400,
+        clientY: 100,
+        buttons: 0,
+      });
+      await new Promise((r) => setTimeout(r, 20));
+      await flush();
+      expect(store.cursor?.values).toEqual([1.5]);
+      await store.refresh();
+      await flush();
+      expect(wrapper.find(".wave-tooltip").text()).toContain("1.500");
+      wrapper.unmount();
+    } finally {
+      quiet.mockRestore();
+      for (const key of ["clientWidth", "clientHeight"])
+        Reflect.deleteProperty(HTMLElement.prototype, key);
+    }
+  });
+
   it("focuses the menu's first item, cycles with the arrows and closes on Escape", async () => {
     answerSummary(shell, [record(0, 100)]);
     const { wrapper } = await mountWith("ChartContextMenu", { x: 10, y: 10 });

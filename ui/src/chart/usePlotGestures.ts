@@ -236,22 +236,21 @@ export function usePlotGestures(parts: GestureParts) {
 
   const onBlur = () => reset();
   const onVisibility = () => reset();
+  // Sources as lists of getters: each is compared on its own, so a fresh summary of the same
+  // generation does not count as a change.
   watch(
-    () => [
-      store.navigationEpoch,
-      store.summary.generation,
-      store.visible,
-      preferences.values.followLatest,
+    [
+      () => store.navigationEpoch,
+      () => store.summary.generation,
+      () => store.visible,
+      () => preferences.values.followLatest,
     ],
     reset,
   );
   // A resting pointer reads the samples that slide under it.
-  watch(
-    () => [store.start, store.span],
-    () => {
-      if (pointer.value && !drag) hoverAt(pointer.value.x, pointer.value.y);
-    },
-  );
+  watch([() => store.start, () => store.span], () => {
+    if (pointer.value && !drag) hoverAt(pointer.value.x, pointer.value.y);
+  });
 
   onMounted(() => {
     const el = root.value;

@@ -216,6 +216,35 @@ describe("waveform store", () => {
     await done;
   });
 
+  it("keeps Auto's window when a fit-all view arrives after it", async () => {
+    fakeCore(shell, [channel(0, 0, 10_000)]);
+    const store = await loadStore();
+    await store.refresh();
+    shell.handlers.set("wave_view", () => "pending");
+    store.fitAll();
+    await flush();
+    store.auto();
+    const call = viewCalls(shell).at(-1)!;
+    fakeCore(shell, [channel(0, 0, 10_000)]);
+    call.resolve({
+      ok: true,
+      value: {
+        request: call.args.request,
+        generation: 0,
+        revision: 0,
+        traces: [],
+        min: null,
+        max: null,
+      },
+    });
+    await store.refresh();
+    expect([store.start, store.span, store.following]).toEqual([
+      9_500,
+      500,
+      true,
+    ]);
+  });
+
   it("toggles pause twice from fresh summaries, ending unpaused", async () => {
     const core = fakeCore(shell, [channel(0, 0, 10)]);
     const store = await loadStore();

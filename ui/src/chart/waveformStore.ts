@@ -130,6 +130,7 @@ export const useWaveformStore = defineStore("waveform", () => {
 
   async function round(): Promise<void> {
     const mark = mutations;
+    const epoch = navigationEpoch.value;
     try {
       const s = summaryOf(await api.wave.summary());
       if (mark !== mutations) {
@@ -152,7 +153,9 @@ export const useWaveformStore = defineStore("waveform", () => {
       }
       if (v.request !== request) return;
       view.value = markRaw(v);
-      if ((following.value || fitting.value) && moves === userMoves)
+      // A navigation command while the view loaded set another target; the next round has it.
+      if (epoch !== navigationEpoch.value) again = true;
+      else if ((following.value || fitting.value) && moves === userMoves)
         setWindow(t);
     } catch (e) {
       error.value = messageOf(e);
