@@ -17,28 +17,30 @@ bool is_app_uri(const char* uri) {
   return uri != nullptr && std::string_view(uri).starts_with(kAppOrigin);
 }
 
-// A pending reply, released on the main thread, which is where its last owner lives.
-class PendingReply {
- public:
-  explicit PendingReply(WebKitScriptMessageReply* reply)
-      : m_reply(webkit_script_message_reply_ref(reply)) {}
-  ~PendingReply() { webkit_script_message_reply_unref(m_reply); }
-  PendingReply(const PendingReply&) = delete;
-  PendingReply& operator=(const PendingReply&) = delete;
-  WebKitScriptMessageReply* get() const { return m_reply; }
-
- private:
-  WebKitScriptMessageReply* m_reply;
-};
-
-// Reply values are built in a script context of our own: the one a message arrives in is
-// short-lived and WebKit tears it down on its own schedule.
-void return_text(WebKitScriptMessageReply* reply, const std::string& text) {
-  static JSCContext* const context = jsc_context_new();  // main thread only, lives for the process
+// Answers a message with a text built in the message's own script context: WebKit serialises
+// the answer from there, and a value of a foreign context corrupts its heap.
+void return_text(JSCContext* context, WebKitScriptMessageReply* reply, const std::string& text) {
   JSCValue* answer = jsc_value_new_string(context, text.c_str());
   webkit_script_message_reply_return_value(reply, answer);
   g_object_unref(answer);
 }
+
+// A reply still to give and the context to build it in, released on the main thread, which is
+// where its last owner lives.
+class PendingReply {
+ public:
+  PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
+      : m_reply(webkit_script_message_reply_ref(reply)),
+        m_context(GObjectRef<JSCContext>::retain(context)) {}
+  ~PendingReply() { webkit_script_message_reply_unref(m_reply); }
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+  void answer(const std::string& text) const { return_text(m_context.get(), m_reply, text); }
+
+ private:
+  WebKitScriptMessageReply* m_reply;
+  GObjectRef<JSCContext> m_context;
+};
 
 gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                     gpointer data) {
@@ -51,18 +53,18 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
   }
   if (!jsc_value_is_string(message)) {
     spdlog::warn("ipc: refused a message that is not a text");
-    return_text(reply, CommandRegistry::invalid_text("invalid message: expected a JSON text"));
+    return_text(jsc_value_get_context(message), reply,
+                CommandRegistry::invalid_text("invalid message: expected a JSON text"));
     return TRUE;
   }
 
-  auto pending = std::make_shared<PendingReply>(reply);
+  auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(message));
   char* text = jsc_value_to_string(message);
   const std::string envelope(text);
   g_free(text);
 
   window->shell->registry().dispatch(envelope, window->label, [pending](std::string reply_text) {
-    post_to_main(
-        [pending, reply_text = std::move(reply_text)] { return_text(pending->get(), reply_text); });
+    post_to_main([pending, reply_text = std::move(reply_text)] { pending->answer(reply_text); });
   });
   return TRUE;
 }

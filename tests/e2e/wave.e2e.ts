@@ -67,6 +67,24 @@ describe("waveform data from a device through the core", () => {
     expect(s.channels).toHaveLength(3);
   });
 
+  it("answers hundreds of large view replies while data streams in", async () => {
+    // Replies built in a foreign script context once corrupted the page's heap within seconds.
+    const result = await app.driver.executeAsyncScript<string>(`
+      const done = arguments[arguments.length - 1];
+      (async () => {
+        const q = window.__quillon;
+        let points = 0;
+        for (let i = 0; i < 600; i++) {
+          const v = await q.invoke("wave_view", { start: 0, end: 1e6, width: 2400, request: i });
+          if (!v.ok || v.value.request !== i) return done("bad reply " + JSON.stringify(v).slice(0, 200));
+          points += v.value.traces.reduce((n, t) => n + t.points.length, 0);
+        }
+        done("ok " + points);
+      })();`);
+    expect(result).toMatch(/^ok \d+$/);
+    expect((await app.invoke("app_version")).ok).toBe(true);
+  });
+
   it("exports the store as CSV through the save routine", async () => {
     expect((await app.invoke("wave_pause", { paused: true })).ok).toBe(true);
     const summary = (await app.invoke("wave_summary")) as {
