@@ -45,6 +45,14 @@ export function displayText(entry: LogEntry): string {
   return entry.breakAfter ? `${body}\n` : body;
 }
 
+/** The bytes and characters an entry holds, for the log's weight limit. */
+export function entryWeight(entry: LogEntry): number {
+  if (entry.type !== "rx") return entry.text.length;
+  return (
+    (entry.data?.length ?? 0) + (entry.raw?.length ?? 0) + entry.text.length
+  );
+}
+
 /** What an entry costs in the drawing budget. */
 export function entrySize(entry: LogEntry): number {
   if (entry.type === "rx" && entry.data) return entry.data.length * 3 + 1;

@@ -14,6 +14,7 @@ import {
   clockText,
   displayText,
   entrySize,
+  entryWeight,
   type LineEntry,
   type LogEntry,
   type Role,
@@ -27,7 +28,8 @@ import {
   DEFAULT_MAX_FRAMES,
   drawBudget,
   fitDrawBudget,
-  logOverflow,
+  logTrimCount,
+  MAX_LOG_WEIGHT,
   newestWithin,
   TRIM_KEEP,
   type BufferLimits,
@@ -101,6 +103,8 @@ export function createReceiveView(options: ReceiveViewOptions) {
     runOnDecoder: decoderFor(DEFAULT_ENCODING),
     runOnFrameId: null as number | null,
     trimScheduled: false,
+    /** Bytes and characters held by the log. */
+    logWeight: 0,
   };
   let area: ReceiveArea | null = null;
   let follow: FollowArea | null = null;
@@ -113,21 +117,34 @@ export function createReceiveView(options: ReceiveViewOptions) {
 
   function trimLog(): void {
     state.trimScheduled = false;
-    const n = logOverflow(state.receiveBuffer.length, state.RX_MAX_FRAMES);
+    const log = state.receiveBuffer;
+    const n = logTrimCount(
+      log.length,
+      (i) => entryWeight(log[i]),
+      state.logWeight,
+      state.RX_MAX_FRAMES,
+    );
     if (n === 0) return;
-    state.receiveBuffer.splice(0, n);
+    for (let i = 0; i < n; i++) state.logWeight -= entryWeight(log[i]);
+    log.splice(0, n);
     out().filters.logTrimmed(n);
+  }
+
+  function scheduleTrim(): void {
+    if (state.trimScheduled) return;
+    if (
+      state.receiveBuffer.length <= state.RX_MAX_FRAMES &&
+      state.logWeight <= MAX_LOG_WEIGHT
+    )
+      return;
+    state.trimScheduled = true;
+    queueMicrotask(trimLog);
   }
 
   function log(entry: LogEntry): void {
     state.receiveBuffer.push(entry);
-    if (
-      state.receiveBuffer.length > state.RX_MAX_FRAMES &&
-      !state.trimScheduled
-    ) {
-      state.trimScheduled = true;
-      queueMicrotask(trimLog);
-    }
+    state.logWeight += entryWeight(entry);
+    scheduleTrim();
   }
 
   function show(entry: RxEntry): void {
@@ -363,6 +380,10 @@ export function createReceiveView(options: ReceiveViewOptions) {
     const frame = state.frame;
     const openTail = frame.open && frame.hasOutput;
     redecodeEntries(state.receiveBuffer, decoder, openTail);
+    state.logWeight = state.receiveBuffer.reduce(
+      (w, e) => w + entryWeight(e),
+      0,
+    );
     if (openTail) {
       const last = [...state.receiveBuffer]
         .reverse()
@@ -384,6 +405,7 @@ export function createReceiveView(options: ReceiveViewOptions) {
     stopTick();
     dropQueue();
     state.receiveBuffer = [];
+    state.logWeight = 0;
     state.frame.reset();
     resetFramers();
     out().stream.clear();
@@ -407,10 +429,7 @@ export function createReceiveView(options: ReceiveViewOptions) {
   function setLimits(limits: BufferLimits): void {
     state.RX_MAX_FRAMES = limits.maxFrames;
     state.RX_MAX_CHARS = limits.maxChars;
-    if (state.receiveBuffer.length > limits.maxFrames && !state.trimScheduled) {
-      state.trimScheduled = true;
-      queueMicrotask(trimLog);
-    }
+    scheduleTrim();
   }
 
   function attach(el: HTMLElement, following: FollowArea | null): void {

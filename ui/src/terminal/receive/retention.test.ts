@@ -3,7 +3,7 @@ import {
   bufferLimits,
   drawBudget,
   fitDrawBudget,
-  logOverflow,
+  logTrimCount,
   newestWithin,
   screenTrimCount,
 } from "./retention";
@@ -19,9 +19,18 @@ describe("retention", () => {
     expect(bufferLimits(frames, chars)).toEqual({ maxFrames, maxChars });
   });
 
-  it("drops the oldest entry when the 5001st arrives", () => {
-    expect(logOverflow(5001, 5000)).toBe(1);
-    expect(logOverflow(5000, 5000)).toBe(0);
+  it.each([
+    // entries (weights), frame limit, weight limit, dropped
+    ["the 5001st of small entries", Array(5001).fill(10), 5000, 1e6, 1],
+    ["5000 small entries", Array(5000).fill(10), 5000, 1e6, 0],
+    ["heavy pieces within the frame limit", [400, 400, 400, 100], 5000, 600, 2],
+    ["the newest alone is too heavy", [10, 5000], 5000, 600, 1],
+    ["both limits", [300, 300, 300, 300], 3, 500, 3],
+  ])("trims the log: %s", (_name, weights, frames, maxWeight, dropped) => {
+    const total = weights.reduce((a, b) => a + b, 0);
+    expect(
+      logTrimCount(weights.length, (i) => weights[i], total, frames, maxWeight),
+    ).toBe(dropped);
   });
 
   it("trims 250000 drawn characters to at most 160000", () => {

@@ -86,7 +86,27 @@ export function screenTrimCount(
   return n;
 }
 
-/** Entries to drop from the front of a log of `length` entries. */
-export function logOverflow(length: number, maxFrames: number): number {
-  return Math.max(0, length - maxFrames);
+/**
+ * Bytes and characters the log keeps at most, whatever the frame limit. Frames of a fast
+ * stream cut by the idle timeout arrive as pieces of 8 to 64 KiB, and 5000 of them would hold
+ * gigabytes; typical frames (lines, packets) never reach this.
+ */
+export const MAX_LOG_WEIGHT = 64 * 1024 * 1024;
+
+/**
+ * Entries to drop from the front of the log: down to `maxFrames` entries, then on while the
+ * kept weight exceeds `maxWeight` (the newest entry always stays).
+ */
+export function logTrimCount(
+  count: number,
+  weightAt: (index: number) => number,
+  totalWeight: number,
+  maxFrames: number,
+  maxWeight: number = MAX_LOG_WEIGHT,
+): number {
+  let n = Math.max(0, count - maxFrames);
+  let weight = totalWeight;
+  for (let i = 0; i < n; i++) weight -= weightAt(i);
+  while (weight > maxWeight && n < count - 1) weight -= weightAt(n++);
+  return n;
 }
