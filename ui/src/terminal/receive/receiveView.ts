@@ -12,35 +12,24 @@ import {
 import type { FollowArea } from "./followArea";
 import {
   clockText,
-  displayText,
-  entrySize,
   entryWeight,
   type LineEntry,
   type LogEntry,
-  type Role,
   type RxEntry,
 } from "./logEntry";
 import { OpenFrame } from "./openFrame";
-import { ReceiveArea } from "./receiveArea";
 import { receiveOutlets } from "./receiveOutlets";
+import { ReceiveScreen } from "./receiveScreen";
 import {
   DEFAULT_MAX_CHARS,
   DEFAULT_MAX_FRAMES,
-  drawBudget,
-  fitDrawBudget,
   logTrimCount,
   MAX_LOG_WEIGHT,
-  newestWithin,
-  TRIM_KEEP,
   type BufferLimits,
 } from "./retention";
-import { stampText } from "./timestampRule";
 import type { TrafficCounters } from "./trafficCounters";
 
-export const DRAW_DELAY_MS = 50;
 export const TICK_MS = 20;
-/** A queue this long is cut to what the next draw can show. */
-const QUEUE_CUT = 4096;
 
 export interface ReceiveViewOptions {
   counters: TrafficCounters;
@@ -58,24 +47,6 @@ function decoderFor(value: string): TextDecoder {
   return createDecoder(value) ?? new TextDecoder(DEFAULT_ENCODING);
 }
 
-function endsWithBreak(entry: LogEntry): boolean | null {
-  if (entry.type !== "rx") return true;
-  if (entry.breakAfter) return true;
-  if (entry.data) return entry.data.length === 0 ? null : false;
-  return entry.text === "" ? null : entry.text.endsWith("\n");
-}
-
-function displayLength(entry: LogEntry): number {
-  if (entry.type === "rx" && entry.data)
-    return entry.data.length * 3 + (entry.breakAfter ? 1 : 0);
-  return entry.text.length + (entry.type === "rx" && entry.breakAfter ? 1 : 0);
-}
-
-function withoutOneBreak(text: string): string {
-  if (text.endsWith("\r\n")) return text.slice(0, -2);
-  return text.endsWith("\n") ? text.slice(0, -1) : text;
-}
-
 export function createReceiveView(options: ReceiveViewOptions) {
   const now = options.now ?? (() => Date.now());
   const toast = options.toast ?? showToast;
@@ -89,9 +60,6 @@ export function createReceiveView(options: ReceiveViewOptions) {
     rxPacketCount: 0,
     frame: new OpenFrame(),
     tickTimer: null as ReturnType<typeof setInterval> | null,
-    pendingRx: [] as RxEntry[],
-    pendingRxTimer: null as ReturnType<typeof setTimeout> | null,
-    rxLineStart: true,
     cachedHexMode: false,
     cachedShowTs: false,
     cachedAutoFrame: true,
@@ -106,8 +74,10 @@ export function createReceiveView(options: ReceiveViewOptions) {
     /** Bytes and characters held by the log. */
     logWeight: 0,
   };
-  let area: ReceiveArea | null = null;
-  let follow: FollowArea | null = null;
+  const screen = new ReceiveScreen({
+    showTs: () => state.cachedShowTs,
+    maxChars: () => state.RX_MAX_CHARS,
+  });
   /** Brings the receive settings in line before a redraw (set by the framing). */
   let applySettings: () => void = () => {};
   /** Resets the framers on Clear (set by the framing). */
@@ -150,77 +120,7 @@ export function createReceiveView(options: ReceiveViewOptions) {
   function show(entry: RxEntry): void {
     log(entry);
     out().filters.entryAdded(entry);
-    queue(entry);
-  }
-
-  function queue(entry: RxEntry): void {
-    const q = state.pendingRx;
-    q.push(entry);
-    if (q.length > QUEUE_CUT) {
-      const from = newestWithin(q.length, (i) => entrySize(q[i]), budget());
-      if (from > 0) q.splice(0, from);
-    }
-    if (state.pendingRxTimer === null)
-      state.pendingRxTimer = setTimeout(drawPending, DRAW_DELAY_MS);
-  }
-
-  const budget = () => drawBudget(state.RX_MAX_CHARS);
-
-  function dropQueue(): void {
-    if (state.pendingRxTimer !== null) clearTimeout(state.pendingRxTimer);
-    state.pendingRxTimer = null;
-    state.pendingRx = [];
-  }
-
-  function drawPending(): void {
-    const batch = state.pendingRx;
-    dropQueue();
-    if (batch.length === 0 || !area) return;
-    const from = newestWithin(
-      batch.length,
-      (i) => entrySize(batch[i]),
-      budget(),
-    );
-    drawLine(batch.slice(from), "rx", false, budget());
-  }
-
-  /**
-   * The line element for `entries` (two when a full block is continued). With a `budget`, the
-   * text drawn is kept within about that many characters.
-   */
-  function drawLine(
-    entries: readonly LogEntry[],
-    role: Role,
-    own: boolean,
-    budget?: number,
-  ): void {
-    if (!area) return;
-    const following = follow?.following ?? true;
-    const atLineStart = state.rxLineStart;
-    let texts: string[] = [];
-    for (const entry of entries) {
-      const s = stampText(
-        entry.type,
-        displayText(entry),
-        entry.ts,
-        state.rxLineStart,
-        state.cachedShowTs,
-      );
-      texts.push(s.text);
-      state.rxLineStart = s.lineStart;
-    }
-    if (budget !== undefined) texts = fitDrawBudget(texts, budget);
-    let text = texts.join("");
-    if (own) text = withoutOneBreak(text);
-    if (text === "") return;
-    const made = area.append(text, role, own, atLineStart);
-    for (const el of made) out().search.markHits(el);
-    if (area.charCount > state.RX_MAX_CHARS) {
-      area.trim(state.RX_MAX_CHARS, !following);
-      if (!following) follow?.rememberPosition();
-      out().search.dropVanished();
-    }
-    if (following) follow?.requestBottom();
+    screen.queue(entry);
   }
 
   function rxEntry(
@@ -333,38 +233,15 @@ export function createReceiveView(options: ReceiveViewOptions) {
       text,
     };
     log(entry);
-    drawPending();
-    drawLine([entry], type, true);
+    screen.drawPending();
+    screen.drawLine([entry], type, true);
     out().filters.entryAdded(entry);
-  }
-
-  function lineStartBefore(index: number): boolean {
-    for (let i = index - 1; i >= 0; i--) {
-      const ends = endsWithBreak(state.receiveBuffer[i]);
-      if (ends !== null) return ends;
-    }
-    return true;
   }
 
   /** Draws the newest part of the log again, after a change of a display setting. */
   function rerenderReceive(): void {
     applySettings();
-    dropQueue();
-    if (!area) return;
-    area.clear();
-    const entries = state.receiveBuffer;
-    const from = newestWithin(
-      entries.length,
-      (i) => displayLength(entries[i]),
-      state.RX_MAX_CHARS * TRIM_KEEP,
-    );
-    state.rxLineStart = lineStartBefore(from);
-    for (let i = from; i < entries.length; i++) {
-      const entry = entries[i];
-      drawLine([entry], entry.type, entry.type !== "rx");
-    }
-    out().search.remark();
-    follow?.follow();
+    screen.redraw(state.receiveBuffer);
     out().filters.rebuild();
   }
 
@@ -403,19 +280,17 @@ export function createReceiveView(options: ReceiveViewOptions) {
 
   function clearReceive(): void {
     stopTick();
-    dropQueue();
+    screen.clear();
     state.receiveBuffer = [];
     state.logWeight = 0;
     state.frame.reset();
     resetFramers();
     out().stream.clear();
-    state.rxLineStart = true;
     state.textDecoder = decoderFor(state.cachedEncoding);
     state.frameDecoder = decoderFor(state.cachedEncoding);
     state.runOnDecoder = decoderFor(state.cachedEncoding);
     state.runOnFrameId = null;
     state.rxPacketCount = 0;
-    area?.clear();
     out().filters.clear();
     out().search.clear();
   }
@@ -432,22 +307,16 @@ export function createReceiveView(options: ReceiveViewOptions) {
     scheduleTrim();
   }
 
-  function attach(el: HTMLElement, following: FollowArea | null): void {
-    area = new ReceiveArea(el);
-    follow = following;
+  function attach(el: HTMLElement, follow: FollowArea | null): void {
+    screen.attach(el, follow);
     rerenderReceive();
-  }
-
-  function detach(): void {
-    dropQueue();
-    area = null;
-    follow = null;
   }
 
   return {
     state,
+    screen,
     get area() {
-      return area;
+      return screen.area;
     },
     addFrames,
     addRunOn,
@@ -462,7 +331,7 @@ export function createReceiveView(options: ReceiveViewOptions) {
     setDisplay,
     setLimits,
     attach,
-    detach,
+    detach: () => screen.detach(),
     bindFraming(apply: () => void, reset: () => void) {
       applySettings = apply;
       resetFramers = reset;
