@@ -107,6 +107,9 @@ describe("receive view in the window", () => {
     expect(toasts()).toContain(
       "Invalid custom frame settings, using idle timeout",
     );
+    change(el<HTMLInputElement>("frameTimeout"), "");
+    await flush();
+    expect(el<HTMLInputElement>("frameTimeout").value).toBe("100");
     change(el<HTMLSelectElement>("frameKind"), "fixed");
     await flush();
     change(el<HTMLInputElement>("frameLength"), "16");
