@@ -16,9 +16,25 @@ WebKitWebContext* new_persistent_context(const std::string& data_dir) {
 }
 #pragma GCC diagnostic pop
 
+namespace {
+
+// Collects and drops the result: without a callback WebKit keeps every call's result alive.
+void finish_call(GObject* view, GAsyncResult* result, gpointer) {
+  GError* error = nullptr;
+  JSCValue* value =
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  if (value != nullptr) g_object_unref(value);
+  g_clear_error(&error);
+}
+
+}  // namespace
+
 void call_function(WebKitWebView* view, const char* body, GVariant* arguments) {
+  // The call neither takes the floating reference of `arguments` nor releases it: own it here.
+  g_variant_ref_sink(arguments);
   webkit_web_view_call_async_javascript_function(view, body, -1, arguments, nullptr, nullptr,
-                                                 nullptr, nullptr, nullptr);
+                                                 nullptr, finish_call, nullptr);
+  g_variant_unref(arguments);
 }
 
 }  // namespace quillon::shell::compat
