@@ -13,6 +13,7 @@ import { drawExportExtras, roundedRect } from "./drawExport";
 import type { DrawRecord, YReadout } from "./drawRecord";
 import { contrastText } from "./format";
 import { crisp, lineWidthFor, plotMapping, traceSegments } from "./geometry";
+import { splitTrace } from "./traceRaster";
 
 type Ctx = CanvasRenderingContext2D;
 
@@ -146,17 +147,24 @@ function drawTraceLines(ctx: Ctx, r: DrawRecord, l: AxisLayout): void {
   ctx.rect(plot.left, plot.top, plot.width, plot.height);
   ctx.clip();
   ctx.lineWidth = 1.5;
-  ctx.lineJoin = "round";
+  // Round joins cost the software rasterizer twice as much; the steep parts are bars anyway.
+  ctx.lineJoin = "miter";
   for (const trace of r.view.traces) {
     const channel = r.summary.channels[trace.channel];
     if (!channel?.visible) continue;
     const segments = traceSegments(trace.points, map, r.start, r.end);
     if (segments.length === 0) continue;
     ctx.strokeStyle = channel.color;
+    ctx.fillStyle = channel.color;
     ctx.beginPath();
     for (const seg of segments) {
-      ctx.moveTo(seg[0], seg[1]);
-      for (let i = 2; i < seg.length; i += 2) ctx.lineTo(seg[i], seg[i + 1]);
+      const { lines, bars } = splitTrace(seg, r.dpr);
+      for (const l of lines) {
+        ctx.moveTo(l[0], l[1]);
+        for (let i = 2; i < l.length; i += 2) ctx.lineTo(l[i], l[i + 1]);
+      }
+      for (let i = 0; i < bars.length; i += 4)
+        ctx.fillRect(bars[i], bars[i + 1], bars[i + 2], bars[i + 3]);
     }
     ctx.stroke();
   }

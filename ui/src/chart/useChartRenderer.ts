@@ -18,6 +18,7 @@ import { draw2d } from "./draw2d";
 import type { DrawRecord, YReadout } from "./drawRecord";
 import { drawingRatio, plotRect } from "./geometry";
 import { createGpuDrawer, type GpuDrawer } from "./gpu/gpuDrawer";
+import { DRAW_MEASURE, measureSince } from "./timing";
 import type { WaveformStore } from "./waveformStore";
 
 export interface RendererParts {
@@ -65,6 +66,7 @@ export function useChartRenderer(parts: RendererParts) {
     frame = 0;
     const canvas = base.value;
     if (!canvas || size.value.width <= 0 || size.value.height <= 0) return;
+    const started = performance.now();
     const r = record(false);
     try {
       yReadout.value = draw2d(canvas, r, !drawer);
@@ -72,14 +74,16 @@ export function useChartRenderer(parts: RendererParts) {
       console.error("[chart] drawing failed:", e);
       return;
     }
-    if (!drawer) return;
-    try {
-      drawer.draw(r);
-    } catch (e) {
-      console.warn("[chart] GPU drawing failed, using Canvas2D:", e);
-      dropGpu();
-      yReadout.value = draw2d(canvas, r, true);
+    if (drawer) {
+      try {
+        drawer.draw(r);
+      } catch (e) {
+        console.warn("[chart] GPU drawing failed, using Canvas2D:", e);
+        dropGpu();
+        yReadout.value = draw2d(canvas, r, true);
+      }
     }
+    measureSince(DRAW_MEASURE, started);
   }
 
   function schedule(): void {

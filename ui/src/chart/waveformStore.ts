@@ -16,6 +16,7 @@ import { usePreferencesStore } from "../settings/preferences";
 import type { ChartCursor } from "./drawRecord";
 import type { Readout } from "./readout";
 import { createSerialQueue } from "./serialQueue";
+import { markTiming, VIEW_MARK } from "./timing";
 import {
   constrain as constrainWindow,
   DEFAULT_SPAN,
@@ -153,6 +154,7 @@ export const useWaveformStore = defineStore("waveform", () => {
       }
       if (v.request !== request) return;
       view.value = markRaw(v);
+      markTiming(VIEW_MARK);
       // A navigation command while the view loaded set another target; the next round has it.
       if (epoch !== navigationEpoch.value) again = true;
       else if ((following.value || fitting.value) && moves === userMoves)
