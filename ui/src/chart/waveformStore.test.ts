@@ -90,15 +90,15 @@ describe("waveform store", () => {
     expect(store.fitting).toBe(false);
   });
 
-  it("follows the newest samples and asks for three windows at three times the width", async () => {
+  it("follows the newest samples, widening the view only into retained samples", async () => {
     fakeCore(shell, [channel(0, 0, 10_000)]);
     const store = await loadStore();
     await store.refresh();
     expect([store.start, store.span]).toEqual([9_500, 500]);
     expect(viewCalls(shell)[0].args).toMatchObject({
       start: 9_000,
-      end: 10_499,
-      width: 2_400,
+      end: 9_999,
+      width: 1_600,
     });
   });
 

@@ -146,7 +146,7 @@ export const useWaveformStore = defineStore("waveform", () => {
       request = (request + 1) >>> 0;
       const asked = request;
       const moves = userMoves;
-      const q = viewRequest(t, width.value, fitting.value);
+      const q = viewRequest(t, bounds.value, width.value, fitting.value);
       const v = viewOf(await api.wave.view(q.start, q.end, q.width, asked));
       if (mark !== mutations || v.generation !== s.generation) {
         again = true;

@@ -74,20 +74,39 @@ describe("target window", () => {
     expect(reachesEnd(b, { start: 9_499, span: 500 })).toBe(false);
   });
 
-  it("asks for three windows at three times the width, one window when fitting", () => {
-    expect(viewRequest({ start: 9_500, span: 500 }, 800, false)).toEqual({
-      start: 9_000,
-      end: 10_499,
-      width: 2_400,
-    });
-    expect(viewRequest({ start: 0, span: 10_000 }, 800, true)).toEqual({
-      start: 0,
-      end: 9_999,
-      width: 800,
-    });
-    expect(viewRequest({ start: 0, span: 20 }, 20_000, false).width).toBe(
-      32_768,
-    );
+  it.each([
+    [
+      "in the middle: three windows at three times the width",
+      { start: 5_000, span: 500 },
+      false,
+      { start: 4_500, end: 5_999, width: 2_400 },
+    ],
+    [
+      "at the newest sample: nothing asked beyond it",
+      { start: 9_500, span: 500 },
+      false,
+      { start: 9_000, end: 9_999, width: 1_600 },
+    ],
+    [
+      "the whole buffer: just the buffer",
+      { start: 0, span: 10_000 },
+      false,
+      { start: 0, end: 9_999, width: 800 },
+    ],
+    [
+      "fitting: no widening",
+      { start: 0, span: 10_000 },
+      true,
+      { start: 0, end: 9_999, width: 800 },
+    ],
+  ])("asks for the view %s", (_name, target, fitting, expected) => {
+    expect(viewRequest(target, b, 800, fitting)).toEqual(expected);
+  });
+
+  it("keeps the width within 1..32768", () => {
+    expect(
+      viewRequest({ start: 5_000, span: 20 }, b, 20_000, false).width,
+    ).toBe(32_768);
   });
 });
 

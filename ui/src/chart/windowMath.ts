@@ -90,18 +90,29 @@ export interface ViewRequest {
   width: number;
 }
 
-/** The target window widened by one span each side (not when fitting), at matching width. */
+/**
+ * The target window widened by one span each side (not when fitting), so small pans and zooms
+ * draw from data at hand. The widening stops at the retained samples, and the width follows
+ * the range asked for: about as many buckets per plot pixel as in the window itself.
+ */
 export function viewRequest(
   target: SampleWindow,
+  bounds: Bounds,
   plotWidth: number,
   fitting: boolean,
 ): ViewRequest {
   const margin = fitting ? 0 : target.span;
+  const last = target.start + target.span - 1;
+  const start = Math.min(
+    target.start,
+    Math.max(bounds.min, target.start - margin),
+  );
+  const end = Math.max(last, Math.min(bounds.max, last + margin));
   return {
-    start: target.start - margin,
-    end: target.start + target.span - 1 + margin,
+    start,
+    end,
     width: clamp(
-      Math.round(plotWidth * (1 + (2 * margin) / target.span)),
+      Math.round((plotWidth * (end - start + 1)) / target.span),
       1,
       MAX_VIEW_WIDTH,
     ),
