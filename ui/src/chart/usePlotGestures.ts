@@ -16,7 +16,7 @@ import {
   type TimedPosition,
 } from "./motion";
 import type { WaveformStore } from "./waveformStore";
-import { DOM_DELTA_LINE, wheelStep } from "./wheel";
+import { plotWheelAction } from "./wheel";
 
 const HOVER_DELAY_MS = 10;
 const TRACK_LENGTH = 32;
@@ -192,33 +192,25 @@ export function usePlotGestures(parts: GestureParts) {
     if (!inside(p, r)) return;
     e.preventDefault();
     const legacy = (e as WheelEvent & { wheelDeltaY?: number }).wheelDeltaY;
-    const step = wheelStep(
+    const action = plotWheelAction(
       {
+        deltaX: e.deltaX,
         deltaY: e.deltaY,
         deltaMode: e.deltaMode,
         ctrlKey: e.ctrlKey,
+        metaKey: e.metaKey,
+        shiftKey: e.shiftKey,
         wheelDeltaY: legacy,
       },
       ctrlHeld(),
+      preferences.values.wheelZoom,
     );
-    if (e.shiftKey && e.deltaY !== 0) {
-      store.scaleY = Math.min(50, Math.max(0.1, store.scaleY / step.factor));
-      return;
-    }
-    const zoom =
-      e.ctrlKey ||
-      e.metaKey ||
-      (preferences.values.wheelZoom &&
-        Math.abs(e.deltaY) >= Math.abs(e.deltaX));
-    if (zoom) {
-      if (step.factor !== 1)
-        animator.zoom(step.factor, (p.x - r.left) / r.width, step.notched);
-      return;
-    }
-    if (e.deltaX !== 0) {
-      const pixels = e.deltaX * (e.deltaMode === DOM_DELTA_LINE ? 16 : 1);
-      animator.pan((pixels * (store.span - 1)) / r.width);
-    }
+    if (action.kind === "scaleY")
+      store.scaleY = Math.min(50, Math.max(0.1, store.scaleY / action.factor));
+    else if (action.kind === "zoom")
+      animator.zoom(action.factor, (p.x - r.left) / r.width, action.notched);
+    else if (action.kind === "pan")
+      animator.pan((action.pixels * (store.span - 1)) / r.width);
   }
 
   type GestureLike = Event & { scale?: number; clientX?: number };

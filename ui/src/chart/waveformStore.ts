@@ -15,6 +15,8 @@ import { translate } from "../i18n/language";
 import { usePreferencesStore } from "../settings/preferences";
 import type { ChartCursor } from "./drawRecord";
 import type { Readout } from "./readout";
+import { emptySummary, readoutsOf, summaryOf, viewOf } from "./waveRecords";
+import { coalesced } from "./coalesce";
 import { createSerialQueue } from "./serialQueue";
 import { markTiming, VIEW_MARK } from "./timing";
 import {
@@ -29,31 +31,6 @@ import {
   type ManualY,
   type SampleWindow,
 } from "./windowMath";
-
-export function emptySummary(): WaveSummary {
-  return {
-    generation: 0,
-    revision: 0,
-    protocol: "auto",
-    detected: null,
-    paused: false,
-    channels: [],
-  };
-}
-
-const isObject = (v: unknown): v is Record<string, unknown> =>
-  typeof v === "object" && v !== null;
-
-/** The core's answers, checked for the shape the chart relies on. */
-function checked<T>(value: T, valid: boolean, what: string): T {
-  if (!valid) throw new Error(`malformed ${what} answer`);
-  return value;
-}
-
-const summaryOf = (s: WaveSummary) =>
-  checked(s, isObject(s) && Array.isArray(s.channels), "wave_summary");
-const viewOf = (v: WaveView) =>
-  checked(v, isObject(v) && Array.isArray(v.traces), "wave_view");
 
 const documentHidden = () =>
   typeof document !== "undefined" && document.visibilityState === "hidden";
@@ -89,18 +66,7 @@ export const useWaveformStore = defineStore("waveform", () => {
     ),
   );
   const readouts = computed<Readout[]>(() =>
-    summary.value.channels.flatMap((c, index) =>
-      c.visible
-        ? [
-            {
-              name: c.name,
-              color: c.color,
-              value: cursor.value?.values[index] ?? null,
-              index,
-            },
-          ]
-        : [],
-    ),
+    readoutsOf(summary.value, cursor.value),
   );
 
   // Plain counters: they only decide which answers are still wanted.
@@ -126,18 +92,12 @@ export const useWaveformStore = defineStore("waveform", () => {
     );
   }
 
-  let refreshing: Promise<void> | null = null;
-  let again = false;
-
   async function round(): Promise<void> {
     const mark = mutations;
     const epoch = navigationEpoch.value;
     try {
       const s = summaryOf(await api.wave.summary());
-      if (mark !== mutations) {
-        again = true;
-        return;
-      }
+      if (mark !== mutations) return loop.again();
       summary.value = s;
       const t = target();
       const shown = visible.value && !documentHidden();
@@ -148,15 +108,13 @@ export const useWaveformStore = defineStore("waveform", () => {
       const moves = userMoves;
       const q = viewRequest(t, bounds.value, width.value, fitting.value);
       const v = viewOf(await api.wave.view(q.start, q.end, q.width, asked));
-      if (mark !== mutations || v.generation !== s.generation) {
-        again = true;
-        return;
-      }
+      if (mark !== mutations || v.generation !== s.generation)
+        return loop.again();
       if (v.request !== request) return;
       view.value = markRaw(v);
       markTiming(VIEW_MARK);
       // A navigation command while the view loaded set another target; the next round has it.
-      if (epoch !== navigationEpoch.value) again = true;
+      if (epoch !== navigationEpoch.value) loop.again();
       else if ((following.value || fitting.value) && moves === userMoves)
         setWindow(t);
     } catch (e) {
@@ -164,24 +122,9 @@ export const useWaveformStore = defineStore("waveform", () => {
     }
   }
 
+  const loop = coalesced(round);
   /** Bursts collapse: a call while a round runs only asks for one more round. */
-  function refresh(): Promise<void> {
-    if (refreshing) {
-      again = true;
-      return refreshing;
-    }
-    refreshing = (async () => {
-      try {
-        do {
-          again = false;
-          await round();
-        } while (again);
-      } finally {
-        refreshing = null;
-      }
-    })();
-    return refreshing;
-  }
+  const refresh = (): Promise<void> => loop.run();
 
   /** Answers already on their way are for a stale layout: drop them and fetch again. */
   function invalidate(): Promise<void> {

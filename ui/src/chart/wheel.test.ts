@@ -1,5 +1,10 @@
 import { describe, expect, it } from "vitest";
-import { wheelStep, type WheelInput } from "./wheel";
+import {
+  plotWheelAction,
+  wheelStep,
+  type PlotWheelInput,
+  type WheelInput,
+} from "./wheel";
 
 const wheel = (over: Partial<WheelInput>): WheelInput => ({
   deltaY: 0,
@@ -99,5 +104,84 @@ describe("wheel steps", () => {
     const step = wheelStep(e, ctrlHeld);
     expect(step.factor).toBeCloseTo(factor, 10);
     expect(step.notched).toBe(notched);
+  });
+});
+
+describe("wheel over the plot", () => {
+  const e = (over: Partial<PlotWheelInput>): PlotWheelInput => ({
+    deltaX: 0,
+    deltaY: 0,
+    deltaMode: 0,
+    ctrlKey: false,
+    metaKey: false,
+    shiftKey: false,
+    ...over,
+  });
+  it.each([
+    [
+      "Shift scales the values",
+      e({ shiftKey: true, deltaY: 100, wheelDeltaY: -120 }),
+      false,
+      false,
+      { kind: "scaleY", factor: 1.25 },
+    ],
+    [
+      "Ctrl zooms in notches",
+      e({ ctrlKey: true, deltaY: 100, wheelDeltaY: -120 }),
+      true,
+      false,
+      { kind: "zoom", factor: 1.25, notched: true },
+    ],
+    [
+      "Cmd zooms",
+      e({ metaKey: true, deltaY: -10, wheelDeltaY: 30 }),
+      false,
+      false,
+      { kind: "zoom", factor: Math.exp(-0.02), notched: false },
+    ],
+    [
+      "the preference zooms a vertical scroll",
+      e({ deltaY: 100, wheelDeltaY: -120 }),
+      false,
+      true,
+      { kind: "zoom", factor: 1.25, notched: true },
+    ],
+    [
+      "the preference leaves a sideways scroll to panning",
+      e({ deltaX: 30, deltaY: 5 }),
+      false,
+      true,
+      { kind: "pan", pixels: 30 },
+    ],
+    [
+      "a sideways scroll pans, lines as 16 px",
+      e({ deltaX: 2, deltaMode: 1 }),
+      false,
+      false,
+      { kind: "pan", pixels: 32 },
+    ],
+    [
+      "a plain vertical scroll does nothing",
+      e({ deltaY: 100, wheelDeltaY: -120 }),
+      false,
+      false,
+      { kind: "none" },
+    ],
+    [
+      "Ctrl without a vertical delta does nothing",
+      e({ ctrlKey: true, deltaX: 5 }),
+      true,
+      false,
+      { kind: "none" },
+    ],
+  ])("%s", (_name, input, held, wheelZoom, action) => {
+    const got = plotWheelAction(input, held, wheelZoom);
+    expect(got.kind).toBe(action.kind);
+    if ("factor" in action && "factor" in got)
+      expect(got.factor).toBeCloseTo(action.factor, 10);
+    if ("pixels" in action && "pixels" in got)
+      expect(got.pixels).toBe(action.pixels);
+    if ("notched" in action && "notched" in got)
+      expect(got.notched).toBe(action.notched);
   });
 });

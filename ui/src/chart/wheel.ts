@@ -47,3 +47,40 @@ export function wheelStep(e: WheelInput, ctrlHeld: boolean): WheelStep {
   const x = Math.min(1, Math.max(-1, e.deltaY * 0.002));
   return { factor: Math.exp(x), notched: false };
 }
+
+export interface PlotWheelInput extends WheelInput {
+  deltaX: number;
+  shiftKey: boolean;
+  metaKey: boolean;
+}
+
+export type WheelAction =
+  | { kind: "scaleY"; factor: number }
+  | { kind: "zoom"; factor: number; notched: boolean }
+  | { kind: "pan"; pixels: number }
+  | { kind: "none" };
+
+/** What a wheel event over the plot does: Shift scales values, Ctrl/Cmd (or the preference) zooms, a sideways delta pans. */
+export function plotWheelAction(
+  e: PlotWheelInput,
+  ctrlHeld: boolean,
+  wheelZoom: boolean,
+): WheelAction {
+  const step = wheelStep(e, ctrlHeld);
+  if (e.shiftKey && e.deltaY !== 0)
+    return { kind: "scaleY", factor: step.factor };
+  if (
+    e.ctrlKey ||
+    e.metaKey ||
+    (wheelZoom && Math.abs(e.deltaY) >= Math.abs(e.deltaX))
+  )
+    return step.factor === 1
+      ? { kind: "none" }
+      : { kind: "zoom", factor: step.factor, notched: step.notched };
+  if (e.deltaX !== 0)
+    return {
+      kind: "pan",
+      pixels: e.deltaX * (e.deltaMode === DOM_DELTA_LINE ? 16 : 1),
+    };
+  return { kind: "none" };
+}
