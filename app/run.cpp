@@ -111,14 +111,14 @@ int run(int argc, char** argv) {
 
   // The one session of the process, feeding the waveform state (protocol "auto"); its events
   // reach the windows once they exist.
-  ShellEmitter emitter;
+  ShellRef shell_ref;
+  ShellEmitter emitter(shell_ref);
   wave::WaveState wave;
   WaveFeed wave_feed(wave);
   session::Session session(emitter, &wave_feed);
 
   shell::WorkPool pool(8);
   shell::CommandRegistry registry(pool);
-  ShellRef shell_ref;
   SplashReaper reaper(shell_ref);
   register_app_commands(registry, shell_ref, reaper);
   register_window_commands(registry, shell_ref);
@@ -153,7 +153,6 @@ int run(int argc, char** argv) {
     return 1;
   }
   shell_ref.set(shell.value().get());
-  emitter.attach(shell.value().get());
   shell.value()->run([](shell::Shell& s) {
     spdlog::info("setup: webview windows = {}", label_list(s.window_labels()));
   });
@@ -163,7 +162,6 @@ int run(int argc, char** argv) {
   reaper.stop();
   pool.shutdown();
   session.close();
-  emitter.attach(nullptr);
   shell_ref.set(nullptr);
   return 0;
 }

@@ -3,24 +3,22 @@
 // dropped, which is also what a page that has not subscribed yet sees.
 #pragma once
 
-#include <atomic>
-
+#include "commands/shell_ref.hpp"
 #include "quillon/serial-session/emitter.hpp"
-#include "shell/shell.hpp"
 
 namespace quillon::app {
 
 class ShellEmitter final : public session::Emitter {
  public:
-  // Main thread; the shell must stay alive until it is detached again with nullptr.
-  void attach(shell::Shell* shell) { m_shell.store(shell); }
+  // `shell` must outlive the emitter; whatever it points to must stay alive while it is set.
+  explicit ShellEmitter(const ShellRef& shell) : m_shell(shell) {}
 
   void emit(std::string_view event, std::string json_text) override {
-    if (shell::Shell* shell = m_shell.load()) shell->emit(event, std::move(json_text));
+    if (shell::Shell* shell = m_shell.get()) shell->emit(event, std::move(json_text));
   }
 
  private:
-  std::atomic<shell::Shell*> m_shell{nullptr};
+  const ShellRef& m_shell;
 };
 
 }  // namespace quillon::app

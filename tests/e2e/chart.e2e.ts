@@ -4,17 +4,10 @@ import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { click, textOf, waitFor } from "./chartPage";
-import { App } from "./harness";
+import { App, lineConfig } from "./harness";
 import { Simulator } from "./sim";
 
-const config = {
-  baudRate: 921600,
-  dataBits: 8,
-  stopBits: 1,
-  parity: "none",
-  rtscts: false,
-  xonxoff: false,
-};
+const config = lineConfig(921600);
 
 type Summary = {
   paused: boolean;

@@ -171,3 +171,15 @@ export class App {
     rmSync(this.home, { recursive: true, force: true });
   }
 }
+
+// The open configuration the tests use: 8N1 without flow control at `baudRate`.
+export function lineConfig(baudRate: number) {
+  return {
+    baudRate,
+    dataBits: 8,
+    stopBits: 1,
+    parity: "none",
+    rtscts: false,
+    xonxoff: false,
+  };
+}

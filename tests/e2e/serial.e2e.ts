@@ -1,15 +1,8 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { App } from "./harness";
+import { App, lineConfig } from "./harness";
 import { PtyPeer } from "./pty";
 
-const config = {
-  baudRate: 115200,
-  dataBits: 8,
-  stopBits: 1,
-  parity: "none",
-  rtscts: false,
-  xonxoff: false,
-};
+const config = lineConfig(115200);
 
 // Collects the core's serial events in the page, as the interface's client would.
 const listen = `

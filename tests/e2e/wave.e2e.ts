@@ -2,17 +2,10 @@ import { mkdtempSync, readFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { App } from "./harness";
+import { App, lineConfig } from "./harness";
 import { Simulator } from "./sim";
 
-const config = {
-  baudRate: 921600,
-  dataBits: 8,
-  stopBits: 1,
-  parity: "none",
-  rtscts: false,
-  xonxoff: false,
-};
+const config = lineConfig(921600);
 
 type Summary = {
   protocol: string;

@@ -2,21 +2,14 @@
 // 1,048,576-sample cap, then streamed at 10 kHz while the chart follows the newest samples.
 import { By, Key } from "selenium-webdriver";
 import { afterAll, beforeAll, it } from "vitest";
-import { App } from "../../tests/e2e/harness";
+import { App, lineConfig } from "../../tests/e2e/harness";
 import { Simulator } from "../../tests/e2e/sim";
 
 const CHANNELS = 8;
 const CAP = 1_048_576;
 const FRAME_BYTES = CHANNELS * 4 + 4; // JustFloat: floats, then the 4-byte tail
 const PLOT_WIDTH = 1600;
-const config = {
-  baudRate: 921600,
-  dataBits: 8,
-  stopBits: 1,
-  parity: "none",
-  rtscts: false,
-  xonxoff: false,
-};
+const config = lineConfig(921600);
 
 let app: App;
 let streaming: Simulator | undefined;

@@ -10,8 +10,8 @@ namespace {
 
 using namespace quillon::test;
 
-std::unique_ptr<UdpEndpoint> open_udp(const std::string& spec) {
-  auto udp = UdpEndpoint::open(spec);
+std::unique_ptr<UdpEndpoint> open_udp(const std::string& address) {
+  auto udp = UdpEndpoint::open(address);
   if (!udp) ADD_FAILURE() << udp.error().detail;
   return udp ? std::move(udp).value() : nullptr;
 }
