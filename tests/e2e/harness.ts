@@ -168,7 +168,17 @@ export class App {
         this.lines.join("\n") + "\n",
       );
     }
-    rmSync(this.home, { recursive: true, force: true });
+    removeHome(this.home);
+  }
+}
+
+// The web view's helper processes can still be writing their storage for a moment after the
+// program is gone; a folder that refuses to go is left behind with a warning, never a failure.
+function removeHome(home: string): void {
+  try {
+    rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+  } catch (err) {
+    console.warn(`could not remove ${home}: ${String(err)}`);
   }
 }
 
