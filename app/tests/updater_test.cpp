@@ -6,6 +6,7 @@
 
 #include "support/http_test_server.hpp"
 #include "support/minisign_tool.hpp"
+#include "support/tls_test_server.hpp"
 
 namespace quillon::app::update {
 namespace {
@@ -298,6 +299,26 @@ TEST_F(UpdaterTest, IsConfiguredOnlyWithAUsableKey) {
     EXPECT_FALSE(Updater(default_updater_config("https://x/latest.json", key, "1.6.1", m_downloads))
                      .configured());
   }
+}
+
+TEST_F(UpdaterTest, ChecksTheServersCertificate) {
+  const fs::path site = m_keys.folder() / "site";
+  fs::create_directories(site);
+  test::write_text(site / "latest.json", manifest("1.7.0", "https://127.0.0.1/pkg.deb"));
+  const test::TlsTestServer server(site);
+  auto config = default_updater_config(server.url("/latest.json"), m_key, "1.6.1", m_downloads);
+
+  const auto untrusted = Updater(config).check();
+  ASSERT_FALSE(untrusted);
+  EXPECT_TRUE(contains(untrusted.error().detail, "error sending request"))
+      << untrusted.error().detail;
+  EXPECT_TRUE(contains(untrusted.error().detail, "certificate")) << untrusted.error().detail;
+
+  config.manifest_fetch.ca_file = server.certificate().string();
+  const auto trusted = Updater(config).check();
+  ASSERT_TRUE(trusted) << trusted.error().detail;
+  ASSERT_TRUE(trusted.value());
+  EXPECT_EQ(trusted.value()->version, "1.7.0");
 }
 
 }  // namespace
