@@ -70,6 +70,7 @@ add_executable(quillon
   main.cpp
   run.cpp
   app_log.cpp
+  process_restart.cpp
   "${assets_c}"
   "${shell_c}")
 target_link_libraries(quillon PRIVATE quillon-shell quillon-commands quillon-app-core)

@@ -16,6 +16,7 @@
 #include "commands/wave_commands.hpp"
 #include "commands/window_commands.hpp"
 #include "file_save.hpp"
+#include "process_restart.hpp"
 #include "quillon/serial-session/session.hpp"
 #include "shell/shell.hpp"
 #include "shell_emitter.hpp"
@@ -125,7 +126,8 @@ update::UpdaterConfig updater_config(const Options& options, const UserFolders& 
   return config;
 }
 
-UpdateServices update_services(const Options& options, const ShellRef& shell_ref) {
+UpdateServices update_services(const Options& options, const ShellRef& shell_ref,
+                               std::vector<std::string> args) {
   UpdateServices services;
   services.distribution = QUILLON_DISTRIBUTION;
   if (options.automation) {
@@ -139,6 +141,12 @@ UpdateServices update_services(const Options& options, const ShellRef& shell_ref
     auto shell = shell_ref.require();
     if (!shell) return shell.error();
     return shell.value()->open_external(url);
+  };
+  services.restart = [&shell_ref, args = std::move(args)]() -> Status {
+    auto shell = shell_ref.require();
+    if (!shell) return shell.error();
+    if (auto spawned = spawn_again(args); !spawned) return spawned;
+    return shell.value()->close_window("main");
   };
   return services;
 }
@@ -194,7 +202,8 @@ int run(int argc, char** argv) {
     return 1;
   }
   const update::Updater updater(updater_config(options, *folders));
-  const UpdateServices services = update_services(options, shell_ref);
+  const UpdateServices services =
+      update_services(options, shell_ref, std::vector<std::string>(argv, argv + argc));
   register_update_commands(registry, updater, services);
   auto shell = shell::create_gtk_shell(shell_config(options, *folders), registry);
   if (!shell) {

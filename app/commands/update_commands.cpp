@@ -110,6 +110,12 @@ void register_update_commands(shell::CommandRegistry& registry, const update::Up
     return install(updater, *kept, services);
   });
 
+  registry.add("app_restart", Runs::direct, [&services]() -> CommandResult {
+    if (!services.restart) return Error{"error.update", "restart is not available"};
+    if (auto restarted = services.restart(); !restarted) return restarted.error();
+    return json(nullptr);
+  });
+
   registry.add<std::string>(
       "open_url", Runs::direct, [](const ArgObject& a) { return a.get<std::string>("url"); },
       [&services](const std::string& url) -> CommandResult {

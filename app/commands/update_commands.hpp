@@ -1,6 +1,7 @@
-// The update commands: "distribution", "updater_configured", "updater_check", "updater_install"
-// and "open_url". The last offer found by a check is kept until the next check replaces it;
-// install downloads that offer with "updater:progress" events and verifies it. Linux builds
+// The update commands: "distribution", "updater_configured", "updater_check", "updater_install",
+// "app_restart" and "open_url". The last offer found by a check is kept until the next check
+// replaces it; install downloads that offer with "updater:progress" events and verifies it. Linux
+// builds
 // ("development", "deb") are updated by hand, so a verified file is never run here and install
 // answers with an error; the page opens the release page instead.
 #pragma once
@@ -21,6 +22,8 @@ struct UpdateServices {
   std::function<void(std::string_view event, std::string json_text)> emit;
   // Opens an address in the desktop's browser; called on the dispatching (main) thread.
   std::function<Status(const std::string& url)> open_url;
+  // Starts the program anew and ends this one; called on the main thread.
+  std::function<Status()> restart;
 };
 
 // True for `url` equal to `base` or below it ("base/...").

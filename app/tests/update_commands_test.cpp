@@ -53,6 +53,10 @@ class UpdateCommandsTest : public ::testing::Test {
       m_opened.push_back(url);
       return {};
     };
+    m_services.restart = [this]() -> Status {
+      ++m_restarts;
+      return {};
+    };
     register_update_commands(m_registry, *m_updater, m_services);
   }
 
@@ -83,6 +87,7 @@ class UpdateCommandsTest : public ::testing::Test {
   std::mutex m_mutex;
   std::vector<json> m_events;
   std::vector<std::string> m_opened;
+  int m_restarts = 0;
 };
 
 TEST_F(UpdateCommandsTest, AnswersTheBuildFacts) {
@@ -132,6 +137,11 @@ TEST_F(UpdateCommandsTest, InstallRefusesATamperedPackage) {
   EXPECT_NE(install["error"]["params"]["detail"].get<std::string>().find("signature"),
             std::string::npos);
   EXPECT_TRUE(fs::is_empty(m_keys.folder() / "downloads"));
+}
+
+TEST_F(UpdateCommandsTest, RestartsThroughTheShell) {
+  EXPECT_EQ(call("app_restart"), (json{{"ok", true}, {"value", nullptr}}));
+  EXPECT_EQ(m_restarts, 1);
 }
 
 TEST_F(UpdateCommandsTest, OpensOnlyReleasePages) {
