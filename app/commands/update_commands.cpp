@@ -69,7 +69,10 @@ CommandResult check(const update::Updater& updater, KeptOffer& kept) {
 }
 
 CommandResult install(const update::Updater& updater, const KeptOffer& kept,
-                      const UpdateServices& services) {
+                      const UpdateServices& services, std::mutex& installing) {
+  // One download at a time: they share the download file.
+  std::unique_lock lock(installing, std::try_to_lock);
+  if (!lock) return Error{"error.update", "an update is already being downloaded"};
   const auto offer = kept.get();
   if (!offer) return Error{"error.update", "no update was found by the last check"};
   auto file = updater.download(*offer, [&services](const update::DownloadEvent& e) {
@@ -104,11 +107,13 @@ void register_update_commands(shell::CommandRegistry& registry, const update::Up
                [&updater]() -> CommandResult { return json(updater.configured()); });
 
   auto kept = std::make_shared<KeptOffer>();
+  auto installing = std::make_shared<std::mutex>();
   registry.add("updater_check", Runs::pool,
                [&updater, kept]() -> CommandResult { return check(updater, *kept); });
-  registry.add("updater_install", Runs::pool, [&updater, &services, kept]() -> CommandResult {
-    return install(updater, *kept, services);
-  });
+  registry.add("updater_install", Runs::pool,
+               [&updater, &services, kept, installing]() -> CommandResult {
+                 return install(updater, *kept, services, *installing);
+               });
 
   registry.add("app_restart", Runs::direct, [&services]() -> CommandResult {
     if (!services.restart) return Error{"error.update", "restart is not available"};

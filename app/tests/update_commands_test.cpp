@@ -42,6 +42,7 @@ class UpdateCommandsTest : public ::testing::Test {
                                                  "1.6.1", m_keys.folder() / "downloads");
     config.manifest_fetch.allow_http = true;
     config.download_fetch.allow_http = true;
+    config.download_fetch.stall_timeout = std::chrono::seconds(1);
     m_updater.emplace(std::move(config));
     m_services.distribution = "deb";
     m_services.release_base = kBase;
@@ -60,11 +61,14 @@ class UpdateCommandsTest : public ::testing::Test {
     register_update_commands(m_registry, *m_updater, m_services);
   }
 
-  json call(const std::string& cmd, json args = json::object()) {
+  std::future<std::string> start(const std::string& cmd, json args = json::object()) {
     auto promise = std::make_shared<std::promise<std::string>>();
     m_registry.dispatch(json{{"cmd", cmd}, {"args", args}}.dump(), "main",
                         [promise](std::string reply) { promise->set_value(std::move(reply)); });
-    return json::parse(promise->get_future().get());
+    return promise->get_future();
+  }
+  json call(const std::string& cmd, json args = json::object()) {
+    return json::parse(start(cmd, std::move(args)).get());
   }
 
   void serve(const std::string& version) {
@@ -135,6 +139,20 @@ TEST_F(UpdateCommandsTest, InstallRefusesATamperedPackage) {
   const json install = call("updater_install");
   EXPECT_EQ(install["ok"], false);
   EXPECT_NE(install["error"]["params"]["detail"].get<std::string>().find("signature"),
+            std::string::npos);
+  EXPECT_TRUE(fs::is_empty(m_keys.folder() / "downloads"));
+}
+
+TEST_F(UpdateCommandsTest, RunsOneDownloadAtATime) {
+  serve("1.7.0");
+  ASSERT_EQ(call("updater_check")["ok"], true);
+  m_server.route("/pkg.deb", Route::ok(std::string(70000, 'q')).stalling_after(100));
+  auto first = start("updater_install");
+  m_server.wait_for_requests(2);  // the manifest, then the package
+  const json second = call("updater_install");
+  EXPECT_EQ(second["error"]["params"]["detail"], "an update is already being downloaded");
+  const json ended = json::parse(first.get());
+  EXPECT_NE(ended["error"]["params"]["detail"].get<std::string>().find("download interrupted"),
             std::string::npos);
   EXPECT_TRUE(fs::is_empty(m_keys.folder() / "downloads"));
 }

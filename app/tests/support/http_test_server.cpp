@@ -66,6 +66,11 @@ void HttpTestServer::route(const std::string& path, Route route) {
   m_routes[path] = std::move(route);
 }
 
+void HttpTestServer::wait_for_requests(int count) {
+  std::unique_lock lock(m_mutex);
+  m_arrived.wait(lock, [&] { return m_requests.load() >= count; });
+}
+
 std::string HttpTestServer::url(const std::string& path, const std::string& host) const {
   return "http://" + host + ":" + std::to_string(m_port) + path;
 }
@@ -84,10 +89,11 @@ void HttpTestServer::serve() {
 
 void HttpTestServer::answer(int client) {
   const std::string path = request_path(client);
-  ++m_requests;
   Route route;
   {
     std::lock_guard lock(m_mutex);
+    ++m_requests;
+    m_arrived.notify_all();
     const auto it = m_routes.find(path);
     route = it != m_routes.end() ? it->second : Route::status_only(404, "not found");
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -57,6 +58,8 @@ class HttpTestServer {
   // "http://127.0.0.1:<port><path>"; host "localhost" names the same server under another host.
   std::string url(const std::string& path, const std::string& host = "127.0.0.1") const;
   int requests() const { return m_requests.load(); }
+  // Blocks until `count` requests have arrived in all.
+  void wait_for_requests(int count);
 
  private:
   void serve();
@@ -67,6 +70,7 @@ class HttpTestServer {
   int m_port = 0;
   std::atomic<int> m_requests{0};
   std::mutex m_mutex;
+  std::condition_variable m_arrived;
   std::map<std::string, Route> m_routes;
   std::thread m_thread;
 };
