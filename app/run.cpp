@@ -137,7 +137,12 @@ UpdateServices update_services(const Options& options, const ShellRef& shell_ref
   services.emit = [&shell_ref](std::string_view event, std::string json_text) {
     if (shell::Shell* shell = shell_ref.get()) shell->emit(event, std::move(json_text));
   };
-  services.open_url = [&shell_ref](const std::string& url) -> Status {
+  // Tests check what would open without a browser: QUILLON_AUTOMATION_NO_BROWSER only logs.
+  const bool no_browser =
+      options.automation && std::getenv("QUILLON_AUTOMATION_NO_BROWSER") != nullptr;
+  services.open_url = [&shell_ref, no_browser](const std::string& url) -> Status {
+    spdlog::info("open_url: {}", url);
+    if (no_browser) return {};
     auto shell = shell_ref.require();
     if (!shell) return shell.error();
     return shell.value()->open_external(url);

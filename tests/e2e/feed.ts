@@ -66,6 +66,7 @@ export class Feed {
       QUILLON_AUTOMATION_UPDATE_FEED: this.url,
       QUILLON_AUTOMATION_UPDATE_KEY: this.publicKey,
       QUILLON_AUTOMATION_DISTRIBUTION: distribution,
+      QUILLON_AUTOMATION_NO_BROWSER: "1",
     };
   }
 

@@ -84,6 +84,24 @@ describe("update check and release notes", () => {
       1,
     );
     expect(feed.requests).toBe(2);
+
+    // The button opens the release page of that version, and only release pages open.
+    await app.driver.findElement(By.id("updateInstallBtn")).click();
+    await app.waitForLog(
+      "open_url: https://quillon.example/releases/tag/v1.7.0",
+    );
+    expect(
+      await app.invoke("open_url", {
+        url: "https://elsewhere.example/releases/tag/v1.7.0",
+      }),
+    ).toEqual({
+      ok: false,
+      error: {
+        code: "error.update",
+        params: { detail: "Invalid release URL" },
+      },
+    });
+    expect(app.log.filter((l) => l.includes("open_url: "))).toHaveLength(1);
   });
 
   it("shows the release notes once after the stored version changes", async () => {
