@@ -38,6 +38,7 @@ std::string_view trim(std::string_view text) {
 
 std::optional<std::vector<std::uint8_t>> from_base64(std::string_view text) {
   text = trim(text);
+  if (text.empty()) return std::nullopt;  // nothing to decode, and no buffer to decode into
   std::vector<std::uint8_t> bytes(text.size());
   std::size_t length = 0;
   const char* end = nullptr;
