@@ -11,7 +11,10 @@
 namespace quillon::driver {
 
 std::unique_ptr<BleRuntime> BleRuntime::start() {
-  return std::make_unique<BleRuntime>(sdbus::createSystemBusConnection());
+  std::unique_ptr<sdbus::IConnection> bus = sdbus::createSystemBusConnection();
+  // Bounds the calls that take no time-out of their own, such as adding a signal match.
+  bus->setMethodCallTimeout(default_call_timeout);
+  return std::make_unique<BleRuntime>(std::move(bus));
 }
 
 BleRuntime::BleRuntime(std::unique_ptr<sdbus::IConnection> bus)

@@ -8,6 +8,7 @@
 // (through run()) before that.
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <future>
@@ -25,6 +26,8 @@ namespace quillon::driver {
 
 class BleRuntime {
  public:
+  static constexpr std::chrono::seconds default_call_timeout{10};
+
   // Connects to the system bus; throws sdbus::Error when there is none.
   static std::unique_ptr<BleRuntime> start();
 
