@@ -226,6 +226,7 @@ TEST(BleOpen, MissingCharacteristicsAndServiceRefusalsFailTheOpen) {
     json device;
     std::string detail;
   };
+  // The first two connect before they fail, and must let go of the peripheral again.
   json notify_only = uart_device("Dev", "AA:BB:CC:DD:EE:01");
   notify_only["services"][0]["characteristics"].erase(1);
   json write_only = uart_device("Dev", "AA:BB:CC:DD:EE:02");
@@ -246,6 +247,8 @@ TEST(BleOpen, MissingCharacteristicsAndServiceRefusalsFailTheOpen) {
     Result<std::unique_ptr<Device>> opened = open_device("BLE:dev", {});
     ASSERT_FALSE(opened.ok());
     EXPECT_EQ(opened.error(), (Error{"error.ble.open", c.detail}));
+    const std::string address = c.device["address"];
+    EXPECT_EQ(fake.command("connected " + device_path(address)), "false");
   }
 }
 
@@ -313,6 +316,14 @@ TEST(BleDevice, ALostPeripheralEndsTheStream) {
     // What came before the loss is still read, then the end.
     EXPECT_EQ(read_bytes(*opened.value(), 4), (Bytes{'l', 'a', 's', 't'}));
     EXPECT_TRUE(reads_end_of_stream(*opened.value()));
+    // A write now fails with the service's own words.
+    IoStatus write = opened.value()->write_all(Bytes{1});
+    ASSERT_FALSE(write.ok());
+    EXPECT_EQ(write.error().kind, IoErrorKind::other);
+    EXPECT_FALSE(write.error().text.empty());
+    if (std::string(loss) == "disconnect") {
+      EXPECT_EQ(write.error().text, "Not connected");
+    }
   }
 }
 
