@@ -140,6 +140,16 @@ TEST(BleScan, NoAdapterWhereverTheServiceIsMissing) {
   EXPECT_EQ(open_device("BLE:uart", {}).error(), (Error{"error.ble.open", "no Bluetooth adapter"}));
 }
 
+TEST(BleScan, ARefusingPolicySaysPermissionDenied) {
+  FakeBluez fake(json{{"denyClients", true}, {"adapters", {{{"devices", json::array()}}}}}.dump());
+  const std::string expected = "Permission denied: the system refused GetManagedObjects (";
+  for (const Error& error :
+       {ble_scan(ble_scan_shortest).error(), open_device("BLE:uart", {}).error()}) {
+    EXPECT_EQ(error.code, "error.ble.open");
+    EXPECT_EQ(error.detail.substr(0, expected.size()), expected) << error.detail;
+  }
+}
+
 TEST(BleOpen, BlankTargetFailsAtOnce) {
   ::setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/quillon-bus", 1);
   EXPECT_EQ(open_device("BLE:   ", {}).error(), (Error{"error.ble.open", "empty device name"}));

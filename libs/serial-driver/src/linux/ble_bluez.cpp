@@ -126,15 +126,24 @@ std::string failure_text(const sdbus::Error& error, std::string_view method,
                        "org.freedesktop.DBus.Error.TimedOut", "System.Error.ETIMEDOUT"})) {
     return fmt::format("Timed out after {} waiting for {}", format_duration(timeout), method);
   }
-  if (is_one_of(name,
-                {"org.freedesktop.DBus.Error.AccessDenied", "org.bluez.Error.NotPermitted",
-                 "org.bluez.Error.NotAuthorized", "System.Error.EACCES", "System.Error.EPERM"})) {
+  if (is_refusal(error)) {
     // The system's policy keeps this user from Bluetooth; say so instead of a bare refusal.
     return message.empty()
                ? fmt::format("Permission denied: the system refused {}", method)
                : fmt::format("Permission denied: the system refused {} ({})", method, message);
   }
   return message.empty() ? name : message;
+}
+
+std::string bus_failure_text(const sdbus::Error& error) {
+  if (is_refusal(error)) return failure_text(error, "the connection to the system bus", {});
+  return "no Bluetooth adapter";
+}
+
+bool is_refusal(const sdbus::Error& error) {
+  return is_one_of(error.getName(),
+                   {"org.freedesktop.DBus.Error.AccessDenied", "org.bluez.Error.NotPermitted",
+                    "org.bluez.Error.NotAuthorized", "System.Error.EACCES", "System.Error.EPERM"});
 }
 
 bool is_service_absent(const sdbus::Error& error) {

@@ -76,6 +76,13 @@ void call(sdbus::IConnection& bus, const std::string& path, const char* interfac
 std::string failure_text(const sdbus::Error& error, std::string_view method,
                          std::chrono::seconds timeout);
 
+// True when the system's policy refused the caller.
+bool is_refusal(const sdbus::Error& error);
+
+// The error of a system bus that cannot be reached: "no Bluetooth adapter" (no bus, no service),
+// unless this user may not connect to it.
+std::string bus_failure_text(const sdbus::Error& error);
+
 // True for the errors of a bus on which the service is not running.
 bool is_service_absent(const sdbus::Error& error);
 

@@ -103,8 +103,8 @@ Result<std::unique_ptr<Device>> open_link(const std::string& target) {
   std::unique_ptr<BleRuntime> runtime;
   try {
     runtime = BleRuntime::start();
-  } catch (const sdbus::Error&) {
-    return open_error("no Bluetooth adapter");  // no system bus: no Bluetooth service either
+  } catch (const sdbus::Error& e) {
+    return open_error(bluez::bus_failure_text(e));
   }
   auto link = std::make_shared<BleLink>(std::move(runtime));
   const std::optional<std::string> adapter = link->runtime().run(

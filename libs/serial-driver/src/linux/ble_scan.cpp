@@ -41,8 +41,8 @@ Result<std::vector<BleScanRecord>> ble_scan(std::chrono::milliseconds duration) 
   std::unique_ptr<BleRuntime> runtime;
   try {
     runtime = BleRuntime::start();
-  } catch (const sdbus::Error&) {
-    return scan_error("no Bluetooth adapter");  // no system bus: no Bluetooth service either
+  } catch (const sdbus::Error& e) {
+    return scan_error(bluez::bus_failure_text(e));
   }
   try {
     return scan(*runtime, ble_scan_duration(duration.count()));
