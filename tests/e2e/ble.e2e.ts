@@ -5,6 +5,7 @@ import {
   choosePort,
   preparePage,
   text,
+  toasts,
   waitForLed,
   waitUntil,
   wireCalls,
@@ -128,5 +129,19 @@ describe("Bluetooth LE peripherals from the connection panel", () => {
     expect(await fake.command(`remove ${UART}`)).toBe("ok");
     await waitForLed(app, false);
     expect(await text(app, "connectBtn")).toBe("Open");
+  });
+
+  // The fake's bus stays up (the driven session loses its way without it); the adapter goes.
+  it("tells why a scan fails once the adapter is unplugged", async () => {
+    expect(await fake.command("remove /org/bluez/hci0")).toBe("ok");
+    await (await byId(app, "bleScanBtn")).click();
+    await waitUntil(
+      app,
+      'return Array.from(document.querySelectorAll(".toast")).some((t) => t.textContent.includes("no Bluetooth adapter"))',
+      async () =>
+        `a scan failure toast (toasts: ${JSON.stringify(await toasts(app))})`,
+    );
+    const scans = await wireCalls(app, "ble_scan");
+    expect(scans.at(-1)?.reply?.error?.code).toBe("error.ble.open");
   });
 });

@@ -1,5 +1,6 @@
 // The fake Bluetooth service (tools/fake-bluez) as a test's peripherals: its own message bus,
 // whose address the program gets as DBUS_SYSTEM_BUS_ADDRESS, and one command a line on its input.
+// Stop it only after the program: the driven session breaks when its system bus goes away.
 import { spawn, type ChildProcess } from "node:child_process";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
