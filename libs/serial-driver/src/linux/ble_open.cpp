@@ -105,6 +105,8 @@ Result<std::unique_ptr<Device>> open_link(const std::string& target) {
     runtime = BleRuntime::start();
   } catch (const sdbus::Error& e) {
     return open_error(bluez::bus_failure_text(e));
+  } catch (const std::exception& e) {
+    return open_error(e.what());
   }
   auto link = std::make_shared<BleLink>(std::move(runtime));
   const std::optional<std::string> adapter = link->runtime().run(
@@ -143,6 +145,8 @@ Result<std::unique_ptr<Device>> open_ble(std::string_view target_text) {
     return open_error(failure.what());
   } catch (const sdbus::Error& e) {
     return open_error(e.getMessage().empty() ? e.getName() : e.getMessage());
+  } catch (const std::exception& e) {
+    return open_error(e.what());  // a thread or descriptor the system would not give
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <system_error>
 
 namespace quillon::driver {
 
@@ -19,6 +20,7 @@ std::unique_ptr<BleRuntime> BleRuntime::start() {
 
 BleRuntime::BleRuntime(std::unique_ptr<sdbus::IConnection> bus)
     : m_bus(std::move(bus)), m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+  if (!m_wake.valid()) throw std::system_error(errno, std::generic_category(), "eventfd");
   m_thread = std::jthread([this](std::stop_token stop) { serve(stop); });
   ::pthread_setname_np(m_thread.native_handle(), "ble-runtime");
 }

@@ -28,7 +28,8 @@ class BleRuntime {
  public:
   static constexpr std::chrono::seconds default_call_timeout{10};
 
-  // Connects to the system bus; throws sdbus::Error when there is none.
+  // Connects to the system bus; throws sdbus::Error when there is none (std::system_error when
+  // the system is out of descriptors or threads).
   static std::unique_ptr<BleRuntime> start();
 
   explicit BleRuntime(std::unique_ptr<sdbus::IConnection> bus);

@@ -43,6 +43,8 @@ Result<std::vector<BleScanRecord>> ble_scan(std::chrono::milliseconds duration) 
     runtime = BleRuntime::start();
   } catch (const sdbus::Error& e) {
     return scan_error(bluez::bus_failure_text(e));
+  } catch (const std::exception& e) {
+    return scan_error(e.what());
   }
   try {
     return scan(*runtime, ble_scan_duration(duration.count()));
@@ -50,6 +52,8 @@ Result<std::vector<BleScanRecord>> ble_scan(std::chrono::milliseconds duration) 
     return scan_error(failure.what());
   } catch (const sdbus::Error& e) {
     return scan_error(e.getMessage().empty() ? e.getName() : e.getMessage());
+  } catch (const std::exception& e) {
+    return scan_error(e.what());  // a thread or descriptor the system would not give
   }
 }
 
