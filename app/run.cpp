@@ -9,6 +9,7 @@
 #include "app_log.hpp"
 #include "commands/app_commands.hpp"
 #include "commands/automation_commands.hpp"
+#include "commands/ble_commands.hpp"
 #include "commands/file_commands.hpp"
 #include "commands/serial_commands.hpp"
 #include "commands/shell_ref.hpp"
@@ -189,6 +190,7 @@ int run(int argc, char** argv) {
   register_app_commands(registry, shell_ref, reaper);
   register_window_commands(registry, shell_ref);
   register_serial_commands(registry, session);
+  register_ble_commands(registry);
   const SavePathChooser save_chooser = make_save_chooser(options, shell_ref);
   register_file_commands(registry, save_chooser, pool);
   register_wave_commands(
