@@ -58,13 +58,17 @@ CaptureWriter::CaptureWriter(std::filesystem::path path, driver::UniqueFd fd,
       m_on_failure(std::move(on_failure)),
       m_options(std::move(options)) {}
 
-CaptureWriter::~CaptureWriter() {
+CaptureWriter::~CaptureWriter() { close(); }
+
+void CaptureWriter::close() {
   {
     std::lock_guard lock(m_mutex);
+    if (m_stopping) return;
     m_stopping = true;
   }
   m_wake.notify_one();
   if (m_thread.joinable()) m_thread.join();
+  m_fd.reset();
 }
 
 void CaptureWriter::add(Direction direction, std::int64_t time_us,
@@ -72,7 +76,7 @@ void CaptureWriter::add(Direction direction, std::int64_t time_us,
   if (data.empty()) return;
   {
     std::lock_guard lock(m_mutex);
-    if (m_failed.load(std::memory_order_relaxed)) {
+    if (m_failed.load(std::memory_order_relaxed) || m_stopping) {
       m_stats.dropped += data.size();
       return;
     }

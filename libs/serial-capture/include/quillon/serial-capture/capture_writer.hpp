@@ -5,8 +5,7 @@
 // each time it wakes, so after a crash the file holds every block written before it. A failed
 // write (a full disk) or a queue that outgrows its bound stops the capture: later adds are
 // dropped and counted, and the failure handler runs once on the writer thread.
-// add() and stats() may be called from any thread; the destructor writes what is queued and
-// closes the file.
+// add() and stats() may be called from any thread; close() and the destructor from one.
 #pragma once
 
 #include <atomic>
@@ -54,6 +53,9 @@ class CaptureWriter {
 
   CaptureWriter(const CaptureWriter&) = delete;
   CaptureWriter& operator=(const CaptureWriter&) = delete;
+  // Writes what is queued, ends the thread and closes the file; later adds are dropped. The
+  // destructor does the same. Not from the failure handler.
+  void close();
   ~CaptureWriter();
 
   void add(Direction direction, std::int64_t time_us, std::span<const std::uint8_t> data);
