@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <fstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,26 @@ TEST(CaptureWriter, AFailedWriteStopsTheCaptureWithTheSystemsReason) {
   Result<Capture> read = read_capture(path);
   ASSERT_TRUE(read.ok());
   for (const CaptureRecord& r : read.value().records) EXPECT_EQ(r.data, Bytes(100, 1));
+}
+
+// The process dies without closing anything: what the writer wrote is in the file, whole.
+void crash_after_ten(const std::filesystem::path& path) {
+  auto writer = CaptureWriter::start(path, test::sample_header, {});
+  if (!writer) std::_Exit(10);
+  for (int i = 0; i < 10; ++i) writer.value()->add(Direction::received, i, Bytes(3, 'a' + i));
+  while (writer.value()->stats().records < 10) std::this_thread::yield();
+  ::raise(SIGKILL);
+}
+
+TEST(CaptureWriter, ACrashKeepsEveryBlockWrittenBeforeIt) {
+  TempDir dir;
+  const auto path = dir.path() / "crash.pcapng";
+  EXPECT_EXIT(crash_after_ten(path), testing::KilledBySignal(SIGKILL), "");
+  Result<Capture> read = read_capture(path);
+  ASSERT_TRUE(read.ok());
+  EXPECT_FALSE(read.value().truncated);
+  ASSERT_EQ(read.value().records.size(), 10u);
+  EXPECT_EQ(read.value().records[9].data, Bytes(3, 'a' + 9));
 }
 
 }  // namespace
