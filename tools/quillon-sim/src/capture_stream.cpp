@@ -30,8 +30,9 @@ void sleep_until(Nanos when) {
 
 }  // namespace
 
-Result<CapturePlayed> play_capture(const Options& options, driver::Device& device,
-                                   const std::atomic<bool>& stop, Nanos end) {
+Result<CapturePlayed> play_capture(
+    const Options& options, driver::Device& device, const std::atomic<bool>& stop, Nanos end,
+    const std::function<bool(const driver::IoError&)>& nobody_there) {
   Result<capture::Capture> loaded = capture::read_capture(options.capture_file);
   if (!loaded) return Error{"io", loaded.error().detail};
   const capture::Direction side = options.capture_side == CaptureSide::sent
@@ -51,7 +52,7 @@ Result<CapturePlayed> play_capture(const Options& options, driver::Device& devic
     if (stop) break;
     if (driver::IoStatus written = device.write_all(r.data); written) {
       played.sent += r.data.size();
-    } else if (written.error().kind == driver::IoErrorKind::timed_out) {
+    } else if (nobody_there(written.error())) {
       played.dropped += r.data.size();
     } else {
       return Error{"io", written.error().text};

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "options.hpp"
@@ -18,8 +19,10 @@ struct CapturePlayed {
   std::uint64_t dropped = 0;  // nobody there to take them
 };
 
-// Returns when the side was played, `stop` was set or `end` (monotonic) passed.
+// Returns when the side was played, `stop` was set or `end` (monotonic) passed. A failed write
+// for which `nobody_there` holds is counted as dropped; any other ends the play.
 Result<CapturePlayed> play_capture(const Options& options, driver::Device& device,
-                                   const std::atomic<bool>& stop, std::chrono::nanoseconds end);
+                                   const std::atomic<bool>& stop, std::chrono::nanoseconds end,
+                                   const std::function<bool(const driver::IoError&)>& nobody_there);
 
 }  // namespace quillon::sim

@@ -154,7 +154,7 @@ Result<RunStats> run(const Options& options, const std::atomic<bool>& stop,
   const bool generated =
       options.stream != StreamKind::none && options.stream != StreamKind::capture;
   if (options.stream == StreamKind::capture) {
-    Result<CapturePlayed> played = play_capture(options, device, stop, end);
+    Result<CapturePlayed> played = play_capture(options, device, stop, end, nobody_there);
     if (!played) failure = played.error();
     if (played) {
       stats.sent += played.value().sent;

@@ -97,6 +97,18 @@ describe("capture buttons in the status bar", () => {
     wrapper.unmount();
   });
 
+  it("ends a recording left running by the page before a reload", async () => {
+    shell.handlers.set("capture_state", () => ({
+      ok: true,
+      value: recordingState,
+    }));
+    const wrapper = await mountApp();
+    await vi.waitFor(() => expect(shell.names()).toContain("capture_stop"));
+    await flush(20);
+    expect(text("captureRecordBtn")).toBe("Record");
+    wrapper.unmount();
+  });
+
   it("tells why a recording stopped on its own", async () => {
     const wrapper = await mountApp();
     el("connectBtn").click();

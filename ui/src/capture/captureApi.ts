@@ -17,6 +17,10 @@ export const captureApi = {
   stop(): Promise<CaptureState> {
     return callCommand("capture_stop");
   },
+  async state(): Promise<CaptureState | null> {
+    if (!inShell) return null;
+    return callCommand("capture_state");
+  },
   async list(): Promise<CaptureFile[]> {
     if (!inShell) return [];
     return callCommand("capture_list");

@@ -66,6 +66,18 @@ export const useCaptureStore = defineStore("capture", () => {
     }
   });
 
+  // A page loaded while the core still records (a reload) has no connection of its own yet:
+  // that recording ends now, as it would have with the connection.
+  void captureApi
+    .state()
+    .then((state) => {
+      if (state?.recording) {
+        recording.value = true;
+        void toggleRecord();
+      }
+    })
+    .catch((e: unknown) => console.error("[capture] state failed:", e));
+
   async function toggleRecord(): Promise<void> {
     try {
       if (recording.value) applyState(await captureApi.stop());
