@@ -38,8 +38,9 @@ Result<std::unique_ptr<driver::Device>> CaptureService::open(std::string_view pa
   stop();
   if (std::optional<std::string> name = replay_name(path)) {
     Result<capture::Capture> loaded = load(*name);
-    if (!loaded) return loaded.error();
     std::lock_guard lock(m_mutex);
+    m_replay.reset();
+    if (!loaded) return loaded.error();
     m_replay = std::make_shared<capture::ReplayControl>(loaded.value(), m_replay_speed);
     m_opened = {std::string(path), config};
     return std::unique_ptr<driver::Device>(std::make_unique<capture::ReplayDevice>(m_replay));

@@ -41,8 +41,8 @@ Result<std::unique_ptr<CaptureWriter>> CaptureWriter::start(const std::filesyste
   const std::vector<std::uint8_t> interface = encode_interface(header);
   head.insert(head.end(), interface.begin(), interface.end());
   if (int e = write_fully(fd.get(), head); e != 0) return write_error(path, e);
-  std::unique_ptr<CaptureWriter> writer(
-      new CaptureWriter(path, std::move(fd), std::move(on_failure), std::move(options)));
+  auto writer = std::make_unique<CaptureWriter>(Token{}, path, std::move(fd), std::move(on_failure),
+                                                std::move(options));
   try {
     writer->m_thread = std::thread([w = writer.get()] { w->run(); });
   } catch (const std::system_error& e) {
@@ -51,7 +51,7 @@ Result<std::unique_ptr<CaptureWriter>> CaptureWriter::start(const std::filesyste
   return writer;
 }
 
-CaptureWriter::CaptureWriter(std::filesystem::path path, driver::UniqueFd fd,
+CaptureWriter::CaptureWriter(Token, std::filesystem::path path, driver::UniqueFd fd,
                              FailureHandler on_failure, Options options)
     : m_path(std::move(path)),
       m_fd(std::move(fd)),

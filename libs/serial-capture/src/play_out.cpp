@@ -39,7 +39,7 @@ Result<std::unique_ptr<PlayOut>> PlayOut::start(const Capture& capture, Directio
   for (const CaptureRecord& r : capture.records) {
     if (r.direction == side) records.push_back(r);
   }
-  std::unique_ptr<PlayOut> player(new PlayOut());
+  auto player = std::make_unique<PlayOut>(Token{});
   try {
     player->m_thread = std::thread(
         [p = player.get(), records = std::move(records), write = std::move(write),

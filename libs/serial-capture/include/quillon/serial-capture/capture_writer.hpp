@@ -51,6 +51,14 @@ class CaptureWriter {
     return start(path, header, std::move(on_failure), Options{});
   }
 
+  // Only start() can make one (the tag is private); public so that make_unique reaches it.
+  struct Token {
+   private:
+    friend class CaptureWriter;
+    Token() = default;
+  };
+  CaptureWriter(Token, std::filesystem::path path, driver::UniqueFd fd, FailureHandler on_failure,
+                Options options);
   CaptureWriter(const CaptureWriter&) = delete;
   CaptureWriter& operator=(const CaptureWriter&) = delete;
   // Writes what is queued, ends the thread and closes the file; later adds are dropped. The
@@ -64,8 +72,6 @@ class CaptureWriter {
   const std::filesystem::path& path() const { return m_path; }
 
  private:
-  CaptureWriter(std::filesystem::path path, driver::UniqueFd fd, FailureHandler on_failure,
-                Options options);
   void run();
   void fail(Error error);
   bool write_out(const std::vector<std::uint8_t>& bytes);

@@ -35,6 +35,13 @@ class PlayOut {
   // Plays the records of `side`; an empty side reports at once.
   static Result<std::unique_ptr<PlayOut>> start(const Capture& capture, Direction side, Write write,
                                                 Done done);
+  // Only start() can make one (the tag is private); public so that make_unique reaches it.
+  struct Token {
+   private:
+    friend class PlayOut;
+    Token() = default;
+  };
+  explicit PlayOut(Token) {}
   PlayOut(const PlayOut&) = delete;
   PlayOut& operator=(const PlayOut&) = delete;
   ~PlayOut();
@@ -42,7 +49,6 @@ class PlayOut {
   void stop() { m_stop.store(true, std::memory_order_release); }
 
  private:
-  PlayOut() = default;
   void run(std::vector<CaptureRecord> records, Write write, Done done);
 
   std::atomic<bool> m_stop{false};
