@@ -6,7 +6,9 @@ import {
   byId,
   choosePort,
   preparePage,
+  text,
   toasts,
+  waitForText,
   waitForLed,
   waitUntil,
 } from "./connectionPage";
@@ -151,6 +153,33 @@ describe("capture and replay of a connection", () => {
     const s = JSON.parse(summary) as Summary;
     expect(s.channels[0].end).toBeLessThanOrEqual(lines.length);
     s.channels.forEach((c, i) => expect(c.last).toBeCloseTo(last[i], 3));
+
+    await click(app, "connectBtn");
+    await waitForLed(app, false);
+  });
+
+  it("steps through a paused replay and seeks with the position bar", async () => {
+    const total = recorded.chunks.filter((c) => !c.sent).length;
+    await click(app, "replaySpeed1");
+    await click(app, "replayOpenBtn");
+    await waitForLed(app, true);
+    await waitUntil(app, 'return !!document.getElementById("replayPauseBtn")');
+    await click(app, "replayPauseBtn");
+    await waitForText(app, "replayPauseBtn", "Resume");
+    // Back to the start with the position bar, then one chunk at a time.
+    await app.driver.executeScript(`
+      const bar = document.getElementById("replayPosition");
+      bar.value = "0";
+      bar.dispatchEvent(new Event("change"));`);
+    await waitForText(app, "replayCount", `Chunk 0 of ${total}`);
+    await click(app, "replayStepBtn");
+    await waitForText(app, "replayCount", `Chunk 1 of ${total}`);
+    await click(app, "replayStepBtn");
+    await waitForText(app, "replayCount", `Chunk 2 of ${total}`);
+    await click(app, "replaySpeed0");
+    await click(app, "replayPauseBtn");
+    await waitForText(app, "replayCount", `Chunk ${total} of ${total}`);
+    expect(await text(app, "replayTime")).toMatch(/^(\d+:\d\d\.\d) \/ \1$/);
 
     await click(app, "connectBtn");
     await waitForLed(app, false);
