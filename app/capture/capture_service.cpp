@@ -60,6 +60,13 @@ Result<capture::Capture> CaptureService::load(const std::string& name) const {
 Result<json> CaptureService::start() {
   // An empty write succeeds exactly when a connection can take writes.
   if (m_session == nullptr || !m_session->write({}).ok()) return Error{"error.serial.closed", ""};
+  bool failed_before = false;
+  {
+    std::lock_guard lock(m_mutex);
+    failed_before = m_recorder && m_recorder->writer().failed();
+  }
+  // A recording that failed has told the page; it is put away before a new one begins.
+  if (failed_before) stop();
   std::lock_guard lock(m_mutex);
   if (m_recorder) return state_locked(std::nullopt);
   if (!m_opened) return Error{"error.serial.closed", ""};
