@@ -1,5 +1,8 @@
 #include "commands/capture_commands.hpp"
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <future>
 
 #include <gtest/gtest.h>
@@ -33,7 +36,7 @@ std::string open_envelope(const std::string& path) {
 }
 
 class CaptureCommandsTest : public ::testing::Test {
- protected:
+ public:
   CaptureCommandsTest() {
     captures.attach(session);
     register_serial_commands(registry, session);
@@ -139,6 +142,34 @@ TEST_F(CaptureCommandsTest, PlaysTheReceivedSideOutToAnotherPort) {
     EXPECT_EQ(e.json()["bytes"], 12);
     EXPECT_EQ(e.json()["error"], nullptr);
   }
+}
+
+// The disk fills while recording (a file size limit stands in for it): the page hears why, and
+// the next recording starts.
+void record_onto_a_full_disk(CaptureCommandsTest& t) {
+  ::signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{8192, 8192};
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  PtyPair pty;
+  if (t.call(open_envelope(pty.path()))["ok"] != true) std::_Exit(10);
+  if (t.call("capture_start", json::object())["ok"] != true) std::_Exit(11);
+  pty.write(std::string(20000, 'x'));
+  const bool told = t.emitter.wait_until([](const std::vector<test::Event>& all) {
+    for (const auto& e : all) {
+      if (e.name == "capture:state" && !e.json()["error"].is_null()) return true;
+    }
+    return false;
+  });
+  if (!told) std::_Exit(12);
+  const json again = t.call("capture_start", json::object());
+  if (again["ok"] != true || again["value"]["recording"] != true) std::_Exit(13);
+  std::_Exit(0);
+}
+
+TEST_F(CaptureCommandsTest, AFullDiskStopsTheRecordingAndANewOneCanStart) {
+  // The child runs the test afresh, so the fixture's pool threads exist there too.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(record_onto_a_full_disk(*this), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
