@@ -23,11 +23,11 @@ void register_capture_commands(shell::CommandRegistry& registry, CaptureService&
 
   registry.add("capture_start", Runs::pool, [s]() -> CommandResult { return s->start(); });
   registry.add("capture_stop", Runs::pool, [s]() -> CommandResult { return s->stop(); });
-  registry.add("capture_state", Runs::direct, [s]() -> CommandResult { return s->state(); });
+  registry.add("capture_state", Runs::pool, [s]() -> CommandResult { return s->state(); });
   registry.add("capture_list", Runs::pool, [s]() -> CommandResult { return s->list(); });
 
   registry.add<ReplayChange>(
-      "capture_replay", Runs::direct,
+      "capture_replay", Runs::pool,
       [](const ArgObject& a) {
         ReplayChange c;
         c.speed = a.get_optional<double>("speed");
