@@ -10,6 +10,7 @@
 #include "commands/app_commands.hpp"
 #include "commands/automation_commands.hpp"
 #include "commands/ble_commands.hpp"
+#include "commands/capture_commands.hpp"
 #include "commands/file_commands.hpp"
 #include "commands/serial_commands.hpp"
 #include "commands/shell_ref.hpp"
@@ -18,6 +19,7 @@
 #include "commands/window_commands.hpp"
 #include "file_save.hpp"
 #include "process_restart.hpp"
+#include "quillon/serial-driver/open_device.hpp"
 #include "quillon/serial-session/session.hpp"
 #include "shell/shell.hpp"
 #include "shell_emitter.hpp"
@@ -176,13 +178,21 @@ int run(int argc, char** argv) {
   init_log();
   install_crash_hook();
 
+  const auto folders = user_folders();
+  if (!folders) {
+    std::fprintf(stderr, "quillon: cannot find the per-user folders (HOME is not set)\n");
+    return 1;
+  }
   // The one session of the process, feeding the waveform state (protocol "auto"); its events
-  // reach the windows once they exist.
+  // reach the windows once they exist. Its devices are opened through the capture service, which
+  // also opens replays.
   ShellRef shell_ref;
   ShellEmitter emitter(shell_ref);
   wave::WaveState wave;
   WaveFeed wave_feed(wave);
-  session::Session session(emitter, &wave_feed);
+  CaptureService captures(emitter, folders->data / "captures", driver::open_device);
+  session::Session session(emitter, &wave_feed, captures.opener());
+  captures.attach(session);
 
   shell::WorkPool pool(8);
   shell::CommandRegistry registry(pool);
@@ -191,6 +201,7 @@ int run(int argc, char** argv) {
   register_window_commands(registry, shell_ref);
   register_serial_commands(registry, session);
   register_ble_commands(registry);
+  register_capture_commands(registry, captures);
   const SavePathChooser save_chooser = make_save_chooser(options, shell_ref);
   register_file_commands(registry, save_chooser, pool);
   register_wave_commands(
@@ -203,11 +214,6 @@ int run(int argc, char** argv) {
       });
   if (options.automation) register_automation_commands(registry, shell_ref);
 
-  const auto folders = user_folders();
-  if (!folders) {
-    std::fprintf(stderr, "quillon: cannot find the per-user folders (HOME is not set)\n");
-    return 1;
-  }
   const update::Updater updater(updater_config(options, *folders));
   const UpdateServices services =
       update_services(options, shell_ref, std::vector<std::string>(argv, argv + argc));
@@ -233,7 +239,9 @@ int run(int argc, char** argv) {
   // way serial_close does, so no reader is left emitting.
   reaper.stop();
   pool.shutdown();
+  captures.stop_play();
   session.close();
+  captures.stop();
   shell_ref.set(nullptr);
   return 0;
 }

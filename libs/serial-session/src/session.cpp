@@ -8,6 +8,7 @@
 #include "quillon/serial-driver/open_device.hpp"
 #include "quillon/serial-session/receive_handler.hpp"
 #include "reader.hpp"
+#include "tapped_device.hpp"
 
 namespace quillon::session {
 
@@ -29,7 +30,8 @@ Status Session::open(std::string_view path, const driver::SerialConfig& config) 
 
   Result<std::unique_ptr<driver::Device>> opened = m_opener(path, config);
   if (!opened) return opened.error();
-  std::unique_ptr<driver::Device> device = std::move(opened).value();
+  std::unique_ptr<driver::Device> device =
+      std::make_unique<TappedDevice>(std::move(opened).value(), m_tap);
   driver::IoResult<std::unique_ptr<driver::Device>> clone = device->try_clone();
   if (!clone) return Error{"error.serial.io", clone.error().text};
 

@@ -58,6 +58,16 @@ describe("status bar connection cells", () => {
       },
       ["Connected", "TCP-C:127.0.0.1:8080", "—"],
     ],
+    [
+      "replaying a capture",
+      {
+        ...idle,
+        connected: true,
+        openedPath: "CAPTURE:capture-1.pcapng",
+        openedBaud: 115200,
+      },
+      ["Connected", "CAPTURE:capture-1.pcapng", "—"],
+    ],
   ])("%s", (_name, facts, [connState, port, baud]) => {
     expect(statusCells(facts, tr)).toEqual({ connState, port, baud });
   });

@@ -1,5 +1,6 @@
 // The connection cells of the status bar.
 
+import { isReplayPath } from "../../capture/replayFormat";
 import { isNetworkMode } from "../ports/netModes";
 
 export interface StatusFacts {
@@ -36,7 +37,8 @@ export function statusCells(
     ? facts.openedPath
     : facts.path || facts.selection;
   let baud = NONE;
-  if (!isNetworkMode(path)) {
+  // Neither a network link nor a replayed capture has a baud rate of its own.
+  if (!isNetworkMode(path) && !isReplayPath(path)) {
     const text = facts.connected
       ? String(facts.openedBaud)
       : facts.baudText.trim();

@@ -26,6 +26,7 @@
 #include "quillon/serial-session/emitter.hpp"
 #include "quillon/serial-session/frame_counter.hpp"
 #include "quillon/serial-session/frame_rule.hpp"
+#include "quillon/serial-session/traffic_tap.hpp"
 #include "quillon/serial-session/wave_sink.hpp"
 
 namespace quillon::session {
@@ -61,6 +62,9 @@ class Session {
   Status configure_framing(std::uint64_t timeout_ms, FrameRule rule, std::uint64_t generation);
   FramingSettings framing() const { return m_framing.get(); }
 
+  // Every connection's reads and writes pass through this tap from now on (null: none).
+  void set_tap(std::shared_ptr<TrafficTap> tap) { m_tap->set(std::move(tap)); }
+
  private:
   void close_locked();
   void retire_after_failure(const std::shared_ptr<std::atomic<bool>>& stop, const Error& error,
@@ -71,6 +75,7 @@ class Session {
   DeviceOpener m_opener;
   FrameCounter m_frames;
   FramingSettingsStore m_framing;
+  std::shared_ptr<TapSlot> m_tap = std::make_shared<TapSlot>();
 
   std::mutex m_operation_mutex;
   std::mutex m_connection_mutex;
