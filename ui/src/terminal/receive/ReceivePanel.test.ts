@@ -136,6 +136,35 @@ describe("receive view in the window", () => {
     wrapper.unmount();
   });
 
+  // One protocol choice: either select moves the other, the core and the tail framer at once.
+  it("keeps the chart's and the receive panel's protocol in step", async () => {
+    shell.handlers.set("wave_protocol", () => ({ ok: true, value: null }));
+    const { wrapper, hooks } = await mountApp();
+    change(el<HTMLSelectElement>("frameMode"), "protocol");
+    change(el<HTMLSelectElement>("rxProtocol"), "justfloat");
+    await flush();
+    expect(el<HTMLSelectElement>("chartProtocol").value).toBe("justfloat");
+    change(el<HTMLSelectElement>("chartProtocol"), "firewater");
+    await flush();
+    expect(el<HTMLSelectElement>("rxProtocol").value).toBe("firewater");
+    expect(
+      shell.calls
+        .filter((c) => c.cmd === "wave_protocol")
+        .map((c) => c.args.protocol ?? c.args.mode),
+    ).toEqual(["justfloat", "firewater"]);
+    // FireWater frames end at a line end; a JustFloat framer would still wait for its tail.
+    const bytes = new TextEncoder().encode("1,2\n3,4\n");
+    hooks().routeData(bytes, {
+      data: Array.from(bytes),
+      frameId: 4,
+      frameEnd: false,
+      frames: [],
+    });
+    await flush();
+    expect(el("receiveArea").textContent).toContain("LF \\n");
+    wrapper.unmount();
+  });
+
   it("switches the encoding from the status bar menu and remembers it", async () => {
     const { wrapper } = await mountApp();
     expect(el("sbEncoding").textContent?.trim()).toBe("UTF-8");
