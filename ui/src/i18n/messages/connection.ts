@@ -12,6 +12,12 @@ export const connectionMessages: MessagePairs = {
     "Please enter the IP and port",
   ],
   "serial.noCom": ["无可用串口", "No Com"],
+  "serial.devicePath": ["设备路径", "Device path"],
+  "serial.devicePathEmpty": ["请填写设备路径", "Please enter a device path"],
+  "serial.portInvalid": [
+    "端口无效: {0}（范围 {1}~65535）",
+    "Invalid port {0} (range {1} to 65535)",
+  ],
   "serial.close": ["关闭", "Close"],
   "serial.open": ["打开", "Open"],
   "serial.signals.rtsManagedTip": [
