@@ -2,6 +2,15 @@
 
 const HEX_ERROR = "HEX 格式错误：请输入两位一组的十六进制字节（如 AA 55）";
 
+/** Malformed hexadecimal; shown through its catalog key in the current language. */
+export class HexFormatError extends Error {
+  readonly messageKey = "error.hexFormat";
+  constructor() {
+    super(HEX_ERROR);
+    this.name = "HexFormatError";
+  }
+}
+
 function hexPair(byte: number): string {
   return byte.toString(16).padStart(2, "0");
 }
@@ -26,7 +35,7 @@ export const byteUtil = {
   fromHex(text: string): Uint8Array {
     const digits = text.replace(/\s+/g, "");
     if (digits.length % 2 !== 0 || !/^[0-9a-fA-F]*$/.test(digits))
-      throw new Error(HEX_ERROR);
+      throw new HexFormatError();
     const out = new Uint8Array(digits.length / 2);
     for (let i = 0; i < out.length; i++)
       out[i] = parseInt(digits.slice(i * 2, i * 2 + 2), 16);

@@ -107,6 +107,10 @@ export const connectionMessages: MessagePairs = {
   "toast.bleScanFailed": [null, "Bluetooth scan failed: {0}"],
   "toast.copyFailed": ["复制失败: {0}", "Copy failed: {0}"],
   "toast.closeFailed": ["关闭失败: {0}", "Close failed: {0}"],
+  "error.hexFormat": [
+    "HEX 格式错误：请输入两位一组的十六进制字节（如 AA 55）",
+    "Invalid HEX: enter bytes as pairs of hexadecimal digits (e.g. AA 55)",
+  ],
   "error.serial.config": [
     "串口参数无效或设备不支持",
     "Invalid or unsupported serial configuration",
