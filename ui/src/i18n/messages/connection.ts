@@ -13,6 +13,10 @@ export const connectionMessages: MessagePairs = {
   ],
   "serial.noCom": ["无可用串口", "No Com"],
   "serial.devicePath": ["设备路径", "Device path"],
+  "serial.parity.none": ["无", "None"],
+  "serial.parity.even": ["偶校验", "Even"],
+  "serial.parity.odd": ["奇校验", "Odd"],
+  "serial.flow.none": ["无", "None"],
   "serial.devicePathEmpty": ["请填写设备路径", "Please enter a device path"],
   "serial.portInvalid": [
     "端口无效: {0}（范围 {1}~65535）",

@@ -199,6 +199,22 @@ describe("connection panel in the window", () => {
     },
   );
 
+  it.each([
+    ["en", ["None", "Even", "Odd"], ["None", "RTS/CTS", "XON/XOFF"]],
+    ["zh", ["无", "偶校验", "奇校验"], ["无", "RTS/CTS", "XON/XOFF"]],
+  ])(
+    "names parity and flow control in the interface's language (%s)",
+    async (lang, parity, flow) => {
+      localStorage.setItem("serialLang", lang);
+      const wrapper = await mountApp();
+      const options = (id: string) =>
+        Array.from(el<HTMLSelectElement>(id).options).map((o) => o.text.trim());
+      expect(options("parity")).toEqual(parity);
+      expect(options("flowControl")).toEqual(flow);
+      wrapper.unmount();
+    },
+  );
+
   it("switches the baud field to manual entry and back", async () => {
     const wrapper = await mountApp();
     const pen = el("baudPenIcon");
