@@ -15,12 +15,17 @@ function hexPair(byte: number): string {
   return byte.toString(16).padStart(2, "0");
 }
 
+/** "00 " … "FF ": a saved log in hexadecimal can hold tens of millions of bytes. */
+const HEX_SPACED = Array.from(
+  { length: 256 },
+  (_, b) => `${hexPair(b).toUpperCase()} `,
+);
+
 export const byteUtil = {
   /** Upper-case pairs, each followed by one space ("AA 55 "). */
   toHex(bytes: ArrayLike<number>): string {
     let out = "";
-    for (let i = 0; i < bytes.length; i++)
-      out += hexPair(bytes[i] & 0xff).toUpperCase() + " ";
+    for (let i = 0; i < bytes.length; i++) out += HEX_SPACED[bytes[i] & 0xff];
     return out;
   },
 

@@ -188,21 +188,20 @@ describe("receive view in the window", () => {
     el("saveDataBtn").click();
     await flush();
     expect(toasts()).toContain("Nothing to save");
-    expect(shell.names()).not.toContain("save_binary_file");
+    expect(shell.names()).not.toContain("save_text_file");
     wrapper.unmount();
   });
 
   it("saves the log as UTF-8 text through the save command", async () => {
-    shell.handlers.set("save_binary_file", () => ({ ok: true, value: true }));
+    shell.handlers.set("save_text_file", () => ({ ok: true, value: true }));
     const { wrapper, hooks } = await mountApp();
     hooks().addSysLine("[SYS] 串口已打开\n");
     el("saveDataBtn").click();
-    await vi.waitFor(() => expect(shell.names()).toContain("save_binary_file"));
-    const call = shell.pending("save_binary_file")!;
+    await vi.waitFor(() => expect(shell.names()).toContain("save_text_file"));
+    const call = shell.pending("save_text_file")!;
     expect(call.args.filename).toMatch(/^serial-\d{8}-\d{6}\.txt$/);
-    expect(
-      new TextDecoder().decode(Uint8Array.from(call.args.content as number[])),
-    ).toBe("[SYS] 串口已打开\n");
+    // One string, not an array of byte values: a full log must not stall the window.
+    expect(call.args.content).toBe("[SYS] 串口已打开\n");
     await flush();
     expect(toasts()).toContain("Saved");
     wrapper.unmount();
