@@ -96,14 +96,15 @@ SavePathChooser make_save_chooser(const Options& options, const ShellRef& shell_
       return automatic_chooser(folder);
     }
   }
-  return [&shell_ref](const std::string& suggested,
-                      std::function<void(std::optional<std::filesystem::path>)> done) {
+  return [&shell_ref](const std::string& suggested, std::function<void(SaveTarget)> done) {
     shell::Shell* shell = shell_ref.get();
-    if (shell == nullptr) return done(std::nullopt);
+    if (shell == nullptr) return done(std::optional<std::filesystem::path>{});
     shell->choose_save_path(suggested, save_filter_extension(suggested),
-                            [done = std::move(done)](std::optional<std::string> path) {
-                              if (path) return done(std::filesystem::path(*path));
-                              done(std::nullopt);
+                            [done = std::move(done)](shell::SaveChoice choice) {
+                              if (!choice) return done(choice.error());
+                              const std::optional<std::string>& path = choice.value();
+                              if (!path) return done(std::optional<std::filesystem::path>{});
+                              done(std::optional<std::filesystem::path>(*path));
                             });
   };
 }

@@ -17,6 +17,7 @@ class TappedDevice final : public driver::Device {
 
   driver::IoResult<std::size_t> read(std::span<std::uint8_t> buffer) override;
   driver::IoStatus write_all(std::span<const std::uint8_t> bytes) override;
+  void interrupt_writes() override { m_inner->interrupt_writes(); }
   driver::IoResult<std::unique_ptr<driver::Device>> try_clone() override;
   driver::SerialLines* serial_port() override { return m_inner->serial_port(); }
 

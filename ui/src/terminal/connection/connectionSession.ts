@@ -9,7 +9,7 @@ import type { DataChunk } from "../../core/contract";
 import { messageOf } from "../../core/errors";
 import { createTaskQueue } from "../../core/serialQueue";
 import { translate } from "../../i18n/language";
-import { isNetworkMode } from "../ports/netModes";
+import { isNetworkMode, portProblem } from "../ports/netModes";
 import { usePortListStore } from "../ports/portListStore";
 import { terminalHooks } from "../terminalHooks";
 import { useConnectionStore } from "./connectionStore";
@@ -92,7 +92,17 @@ export const useConnectionSession = defineStore("connectionSession", () => {
     const config = serialConfig(connection.form, baudRate);
     if (!path) {
       if (ports.mode) showToast(translate("serial.netAddrEmpty"), "warning");
+      else if (ports.typedPath)
+        showToast(translate("serial.devicePathEmpty"), "warning");
       else showToast(translate("serial.noCom"), "warning");
+      return false;
+    }
+    const badPort = portProblem(ports.mode, ports.fields);
+    if (badPort) {
+      showToast(
+        translate("serial.portInvalid", undefined, badPort.text, badPort.min),
+        "warning",
+      );
       return false;
     }
     if (baudRate === 0) {

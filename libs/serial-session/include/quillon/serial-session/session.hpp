@@ -80,6 +80,11 @@ class Session {
   std::mutex m_operation_mutex;
   std::mutex m_connection_mutex;
   std::unique_ptr<Connection> m_connection;
+  // The open connection's write handle, reachable without the connection lock that a stalled
+  // write holds, so a close or a failing reader can cut that write short. Taken alone.
+  std::mutex m_writer_mutex;
+  std::weak_ptr<driver::Device> m_writer;
+  void interrupt_writer();
 };
 
 }  // namespace quillon::session
