@@ -60,7 +60,6 @@ quillon_warnings(quillon-shell)
 add_executable(quillon
   main.cpp
   run.cpp
-  app_log.cpp
   "${assets_c}"
   "${shell_c}")
 target_link_libraries(quillon PRIVATE quillon-shell quillon-commands quillon-app-core)
