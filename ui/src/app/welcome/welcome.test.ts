@@ -109,11 +109,9 @@ describe("WelcomeScreen", () => {
     prefs.values.theme = "sakura";
     await wrapper.get("#welcomeContinue").trigger("click");
     await settle();
-    const setItem = vi
-      .spyOn(localStorage, "setItem")
-      .mockImplementation(() => {
-        throw new Error("quota");
-      });
+    const setItem = vi.spyOn(localStorage, "setItem").mockImplementation(() => {
+      throw new Error("quota");
+    });
     vi.spyOn(console, "error").mockImplementation(() => {});
     await wrapper.get("#welcomeStart").trigger("click");
     expect(wrapper.emitted("done")).toBeUndefined();

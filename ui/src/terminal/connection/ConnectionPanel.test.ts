@@ -53,6 +53,8 @@ describe("connection panel in the window", () => {
   beforeEach(() => {
     localStorage.clear();
     localStorage.setItem("serialLang", "en");
+    // A returning user: the welcome screen does not cover the window.
+    localStorage.setItem("serial.welcome.completed.v1", "done");
     document.body.innerHTML = "";
     shell = installFakeShell();
     shell.handlers.set("window_is_maximized", () => ({
