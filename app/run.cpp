@@ -13,12 +13,14 @@
 #include "commands/serial_commands.hpp"
 #include "commands/settings_commands.hpp"
 #include "commands/shell_ref.hpp"
+#include "commands/update_commands.hpp"
 #include "commands/wave_commands.hpp"
 #include "commands/window_commands.hpp"
 #include "file_save.hpp"
 #include "log/app_log.hpp"
 #include "log/crash_record.hpp"
 #include "log/diagnostics_record.hpp"
+#include "process_restart.hpp"
 #include "quillon/serial-session/session.hpp"
 #include "settings_backup.hpp"
 #include "shell/shell.hpp"
@@ -26,6 +28,19 @@
 #include "splash_reaper.hpp"
 #include "user_folders.hpp"
 #include "wave_feed.hpp"
+
+#ifndef QUILLON_DISTRIBUTION
+#define QUILLON_DISTRIBUTION "development"
+#endif
+#ifndef QUILLON_UPDATE_FEED_URL
+#define QUILLON_UPDATE_FEED_URL ""
+#endif
+#ifndef QUILLON_RELEASE_BASE_URL
+#define QUILLON_RELEASE_BASE_URL ""
+#endif
+#ifndef QUILLON_UPDATE_PUBLIC_KEY
+#define QUILLON_UPDATE_PUBLIC_KEY ""
+#endif
 
 namespace quillon::app {
 
@@ -92,6 +107,57 @@ SavePathChooser make_save_chooser(const Options& options, const ShellRef& shell_
   };
 }
 
+std::string env_or(const char* name, std::string fallback) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? std::string(value) : std::move(fallback);
+}
+
+// The build's update settings. Under automation a test may serve its own feed (plain http on
+// loopback), sign with its own key and pose as another packaging; a normal run never reads these.
+update::UpdaterConfig updater_config(const Options& options, const UserFolders& folders) {
+  auto config = update::default_updater_config(QUILLON_UPDATE_FEED_URL, QUILLON_UPDATE_PUBLIC_KEY,
+                                               kVersion, folders.data / "updates");
+  if (options.automation) {
+    if (const char* feed = std::getenv("QUILLON_AUTOMATION_UPDATE_FEED")) {
+      config.feed_url = feed;
+      config.manifest_fetch.allow_http = true;
+      config.download_fetch.allow_http = true;
+    }
+    config.public_key = env_or("QUILLON_AUTOMATION_UPDATE_KEY", config.public_key);
+  }
+  return config;
+}
+
+UpdateServices update_services(const Options& options, const ShellRef& shell_ref,
+                               std::vector<std::string> args) {
+  UpdateServices services;
+  services.distribution = QUILLON_DISTRIBUTION;
+  if (options.automation) {
+    services.distribution = env_or("QUILLON_AUTOMATION_DISTRIBUTION", services.distribution);
+  }
+  services.release_base = QUILLON_RELEASE_BASE_URL;
+  services.emit = [&shell_ref](std::string_view event, std::string json_text) {
+    if (shell::Shell* shell = shell_ref.get()) shell->emit(event, std::move(json_text));
+  };
+  // Tests check what would open without a browser: QUILLON_AUTOMATION_NO_BROWSER only logs.
+  const bool no_browser =
+      options.automation && std::getenv("QUILLON_AUTOMATION_NO_BROWSER") != nullptr;
+  services.open_url = [&shell_ref, no_browser](const std::string& url) -> Status {
+    spdlog::info("open_url: {}", url);
+    if (no_browser) return {};
+    auto shell = shell_ref.require();
+    if (!shell) return shell.error();
+    return shell.value()->open_external(url);
+  };
+  services.restart = [&shell_ref, args = std::move(args)]() -> Status {
+    auto shell = shell_ref.require();
+    if (!shell) return shell.error();
+    if (auto spawned = spawn_again(args); !spawned) return spawned;
+    return shell.value()->close_window("main");
+  };
+  return services;
+}
+
 void post_save(const ShellRef& shell_ref, const SavePathChooser& chooser, shell::WorkPool& pool,
                std::string name, std::vector<std::uint8_t> content, shell::Responder responder) {
   shell::Shell* shell = shell_ref.get();
@@ -154,6 +220,10 @@ int run(int argc, char** argv) {
     std::fprintf(stderr, "quillon: cannot find the per-user folders (HOME is not set)\n");
     return 1;
   }
+  const update::Updater updater(updater_config(options, *folders));
+  const UpdateServices services =
+      update_services(options, shell_ref, std::vector<std::string>(argv, argv + argc));
+  register_update_commands(registry, updater, services);
   auto shell = shell::create_gtk_shell(shell_config(options, *folders), registry);
   if (!shell) {
     if (shell.error().code == "error.assets") {

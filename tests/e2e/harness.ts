@@ -7,6 +7,7 @@ import {
   existsSync,
   mkdirSync,
   mkdtempSync,
+  readFileSync,
   rmSync,
   writeFileSync,
 } from "node:fs";
@@ -56,6 +57,11 @@ async function waitForDriver(
 export const dataDir = (home: string) =>
   join(home, ".local/share/com.quillon.app");
 
+const programVersion: string = JSON.parse(
+  readFileSync(new URL("../../ui/package.json", import.meta.url), "utf8"),
+).version;
+
+// A user who has been through the welcome and has seen this version's release notes.
 function seedReturningUser(home: string): void {
   const config = join(dataDir(home), "config");
   const record = join(config, "settings.json");
@@ -63,7 +69,10 @@ function seedReturningUser(home: string): void {
   mkdirSync(config, { recursive: true });
   writeFileSync(
     record,
-    JSON.stringify({ "serial.welcome.completed.v1": "done" }),
+    JSON.stringify({
+      "serial.welcome.completed.v1": "done",
+      "serial.lastVersion": programVersion,
+    }),
   );
 }
 

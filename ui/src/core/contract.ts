@@ -130,6 +130,8 @@ export interface SplashColors {
 
 export interface UpdateOffer {
   version: string;
+  notes?: string;
+  pubDate?: string;
 }
 
 export type UpdateProgressEvent =
