@@ -8,6 +8,7 @@
 
 #include "commands/app_commands.hpp"
 #include "commands/automation_commands.hpp"
+#include "commands/ble_commands.hpp"
 #include "commands/file_commands.hpp"
 #include "commands/log_commands.hpp"
 #include "commands/serial_commands.hpp"
@@ -196,6 +197,7 @@ int run(int argc, char** argv) {
   register_app_commands(registry, shell_ref, reaper);
   register_window_commands(registry, shell_ref);
   register_serial_commands(registry, session);
+  register_ble_commands(registry);
   const SavePathChooser save_chooser = make_save_chooser(options, shell_ref);
   register_file_commands(registry, save_chooser, pool);
   register_wave_commands(

@@ -34,7 +34,7 @@ describe("release notes from the changelog", () => {
   it("finds a version with or without v and never a longer one", () => {
     expect(extractNotes(log, "1.6.10")).toBe("- Ten");
     expect(extractNotes(log, "1.6.1")).toBe(
-      "New features\n- Faster drawing\n-   Wider buttons\n- Boldwords stay\nFixes\n- Fixed a crash",
+      "New features\n- Faster drawing\n-   Wider buttons\n- Bold words stay\nFixes\n- Fixed a crash",
     );
     expect(extractNotes(log, "1.6")).toBeNull();
     expect(extractNotes(log, "2.0.0")).toBeNull();

@@ -14,7 +14,10 @@ function clean(section: string[]): string {
       line
         .replace(/^(\s*-\s+)\*\*[a-z][A-Za-z0-9_-]*[:：]\*\*\s*/, "$1")
         .replace(/^#+\s*/, "")
-        .replace(/\*\*(.+?)\*\*\s*/g, "$1"),
+        // A bold word keeps one space before the text that follows it, so words never join.
+        .replace(/\*\*(.+?)\*\*([ \t]*)/g, (_m, text: string, gap: string) =>
+          gap ? `${text} ` : text,
+        ),
     )
     .join("\n")
     .replace(/(\r?\n)+/g, "\n")
