@@ -196,6 +196,25 @@ export class App {
     );
   }
 
+  // Runs `script`, reloads the page and resolves once the new page is mounted. The old page is
+  // marked first, so its elements are never taken for the new page's while the reload starts.
+  async reload(script = ""): Promise<void> {
+    await this.driver.executeScript(
+      `window.__quillonOldPage = true; ${script}; location.reload();`,
+    );
+    await this.driver.wait(
+      async () =>
+        this.driver
+          .executeScript<boolean>(
+            `return !window.__quillonOldPage && document.readyState === "complete" &&
+               !!window.__quillon && !!document.querySelector("#vue-root .main-shell")`,
+          )
+          .catch(() => false),
+      30_000,
+      "the reloaded page never mounted",
+    );
+  }
+
   // `keepHome` leaves the HOME folder for a following start.
   async stop(options: { keepHome?: boolean } = {}): Promise<void> {
     try {
