@@ -6,6 +6,7 @@
 //   backup-cut <record> <text>   writes the backup's temporary file, then dies before the rename
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <cstring>
@@ -19,6 +20,9 @@
 int main(int argc, char** argv) {
   using namespace quillon::app;
   if (argc < 3) return 2;
+  // The crashes here are on purpose; no core files for them.
+  const rlimit no_core{0, 0};
+  ::setrlimit(RLIMIT_CORE, &no_core);
   const std::string mode = argv[1];
   static std::atomic<bool> file_switch{true};
 

@@ -29,11 +29,7 @@ int run_child(const std::vector<std::string>& args) {
   for (auto& a : copy) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid = 0;
-  // No core files from the crashes we cause on purpose.
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  EXPECT_EQ(posix_spawn(&pid, program.c_str(), nullptr, &attr, argv.data(), environ), 0);
-  posix_spawnattr_destroy(&attr);
+  EXPECT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
