@@ -9,6 +9,7 @@
 #include "commands/app_commands.hpp"
 #include "commands/automation_commands.hpp"
 #include "commands/ble_commands.hpp"
+#include "commands/capture_commands.hpp"
 #include "commands/file_commands.hpp"
 #include "commands/log_commands.hpp"
 #include "commands/serial_commands.hpp"
@@ -22,6 +23,7 @@
 #include "log/crash_record.hpp"
 #include "log/diagnostics_record.hpp"
 #include "process_restart.hpp"
+#include "quillon/serial-driver/open_device.hpp"
 #include "quillon/serial-session/session.hpp"
 #include "settings_backup.hpp"
 #include "shell/shell.hpp"
@@ -96,14 +98,15 @@ SavePathChooser make_save_chooser(const Options& options, const ShellRef& shell_
       return automatic_chooser(folder);
     }
   }
-  return [&shell_ref](const std::string& suggested,
-                      std::function<void(std::optional<std::filesystem::path>)> done) {
+  return [&shell_ref](const std::string& suggested, std::function<void(SaveTarget)> done) {
     shell::Shell* shell = shell_ref.get();
-    if (shell == nullptr) return done(std::nullopt);
+    if (shell == nullptr) return done(std::optional<std::filesystem::path>{});
     shell->choose_save_path(suggested, save_filter_extension(suggested),
-                            [done = std::move(done)](std::optional<std::string> path) {
-                              if (path) return done(std::filesystem::path(*path));
-                              done(std::nullopt);
+                            [done = std::move(done)](shell::SaveChoice choice) {
+                              if (!choice) return done(choice.error());
+                              const std::optional<std::string>& path = choice.value();
+                              if (!path) return done(std::optional<std::filesystem::path>{});
+                              done(std::optional<std::filesystem::path>(*path));
                             });
   };
 }
@@ -183,13 +186,20 @@ int run(int argc, char** argv) {
   if (log_folder) set_crash_log_folder(*log_folder);
   apply_startup_log_settings(record_path(kDiagnosticsRecord));
 
+  if (!folders) {
+    std::fprintf(stderr, "quillon: cannot find the per-user folders (HOME is not set)\n");
+    return 1;
+  }
   // The one session of the process, feeding the waveform state (protocol "auto"); its events
-  // reach the windows once they exist.
+  // reach the windows once they exist. Its devices are opened through the capture service, which
+  // also opens replays.
   ShellRef shell_ref;
   ShellEmitter emitter(shell_ref);
   wave::WaveState wave;
   WaveFeed wave_feed(wave);
-  session::Session session(emitter, &wave_feed);
+  CaptureService captures(emitter, folders->data / "captures", driver::open_device);
+  session::Session session(emitter, &wave_feed, captures.opener());
+  captures.attach(session);
 
   shell::WorkPool pool(8);
   shell::CommandRegistry registry(pool);
@@ -198,6 +208,7 @@ int run(int argc, char** argv) {
   register_window_commands(registry, shell_ref);
   register_serial_commands(registry, session);
   register_ble_commands(registry);
+  register_capture_commands(registry, captures);
   const SavePathChooser save_chooser = make_save_chooser(options, shell_ref);
   register_file_commands(registry, save_chooser, pool);
   register_wave_commands(
@@ -218,10 +229,6 @@ int run(int argc, char** argv) {
                 .bus_address = {}});
   if (options.automation) register_automation_commands(registry, shell_ref);
 
-  if (!folders) {
-    std::fprintf(stderr, "quillon: cannot find the per-user folders (HOME is not set)\n");
-    return 1;
-  }
   const update::Updater updater(updater_config(options, *folders));
   const UpdateServices services =
       update_services(options, shell_ref, std::vector<std::string>(argv, argv + argc));
@@ -247,7 +254,9 @@ int run(int argc, char** argv) {
   // way serial_close does, so no reader is left emitting.
   reaper.stop();
   pool.shutdown();
+  captures.stop_play();
   session.close();
+  captures.stop();
   shell_ref.set(nullptr);
   return 0;
 }

@@ -115,6 +115,7 @@ describe("first start and the help", () => {
       "Serial port and data",
       "Filtering, search and the data stream",
       "Waveform plotting",
+      "Capture and replay",
       "Settings, themes and updates",
       "Keyboard shortcuts",
     ]);
@@ -140,18 +141,19 @@ describe("first start and the help", () => {
       "串口与数据",
       "筛选、搜索与数据流",
       "波形绘制",
+      "抓包与回放",
       "设置、主题与更新",
       "键盘快捷键",
     ]);
-    await driver.findElement(By.css("#helpToc li:nth-child(5) a")).click();
+    await driver.findElement(By.css("#helpToc li:nth-child(6) a")).click();
     await waitFor(
       app,
       `const a = document.querySelector("#helpArticle");
-       const h = document.getElementById("help-h2-5");
+       const h = document.getElementById("help-h2-6");
        const offset = h.getBoundingClientRect().top - a.getBoundingClientRect().top;
        const atEnd = a.scrollHeight - a.scrollTop - a.clientHeight <= 2;
        return (Math.abs(offset - 24) <= 2 || atEnd) &&
-         document.querySelector("#helpToc li:nth-child(5) a").getAttribute("aria-current") === "location";`,
+         document.querySelector("#helpToc li:nth-child(6) a").getAttribute("aria-current") === "location";`,
       "the shortcuts section in view and marked",
     );
   });
