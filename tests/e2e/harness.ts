@@ -148,7 +148,8 @@ export class App {
     return JSON.parse(reply);
   }
 
-  async stop(): Promise<void> {
+  // `keepHome` leaves the home folder for a restart of the program on the same records.
+  async stop(options: { keepHome?: boolean } = {}): Promise<void> {
     try {
       await this.driver.quit();
     } catch {
@@ -168,7 +169,7 @@ export class App {
         this.lines.join("\n") + "\n",
       );
     }
-    removeHome(this.home);
+    if (!options.keepHome) removeHome(this.home);
   }
 }
 
@@ -176,7 +177,12 @@ export class App {
 // program is gone; a folder that refuses to go is left behind with a warning, never a failure.
 function removeHome(home: string): void {
   try {
-    rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+    rmSync(home, {
+      recursive: true,
+      force: true,
+      maxRetries: 20,
+      retryDelay: 100,
+    });
   } catch (err) {
     console.warn(`could not remove ${home}: ${String(err)}`);
   }
