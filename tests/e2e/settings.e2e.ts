@@ -2,7 +2,7 @@ import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
 import { afterEach, describe, expect, it } from "vitest";
-import { byId, chooseOption, waitUntil } from "./connectionPage";
+import { byId, waitUntil } from "./connectionPage";
 import { App } from "./harness";
 
 const themeRecord = (home: string) =>
@@ -129,7 +129,23 @@ describe("settings dialog in the program", () => {
     await ready(app);
     expect(await drawnOn(app, "#receiveArea")).toBe("rgb(255, 255, 255)");
     await openSettings(app, "appearance");
-    await chooseOption(app, "themeSelectInPanel", "dark");
+    // The drop-down list: Escape closes only the list, then a click on an entry chooses it.
+    const listShown = 'return !!document.getElementById("selectMenuList")';
+    await (await byId(app, "themeSelectInPanel")).click();
+    await waitUntil(app, listShown, "the theme list");
+    await app.driver.switchTo().activeElement().sendKeys(Key.ESCAPE);
+    await waitUntil(app, `return !${listShown.slice(7)}`, "the list to close");
+    expect(
+      await app.driver.executeScript(
+        'return document.getElementById("settingsPanel").getClientRects().length > 0',
+      ),
+    ).toBe(true);
+    await (await byId(app, "themeSelectInPanel")).click();
+    await waitUntil(app, listShown, "the theme list again");
+    // "dark" follows "system" and the ten light themes.
+    await app.driver
+      .findElement(By.css('#selectMenuList [data-index="11"]'))
+      .click();
     await waitUntil(
       app,
       'return document.body.dataset.theme === "dark"',
