@@ -12,8 +12,8 @@ async function setup(stored?: string) {
   const store = useShortcutsStore();
   const ran: ShortcutAction[] = [];
   const handlers = Object.fromEntries(
-    SHORTCUT_ACTIONS.map((a) => [a, () => ran.push(a)]),
-  ) as Record<ShortcutAction, () => void>;
+    SHORTCUT_ACTIONS.map((a) => [a, () => void ran.push(a)]),
+  ) as unknown as Record<ShortcutAction, () => void>;
   const unregister = store.register(handlers);
   return { store, ran, unregister, preferences: usePreferencesStore() };
 }
