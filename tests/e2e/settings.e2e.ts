@@ -17,6 +17,19 @@ async function ready(app: App): Promise<void> {
   );
 }
 
+// Reloads the page in English and waits for the new page, not the one going away.
+async function reloadInEnglish(app: App): Promise<void> {
+  await app.driver.executeScript(
+    'window.__leaving = true; localStorage.setItem("serialLang", "en"); location.reload();',
+  );
+  await waitUntil(
+    app,
+    `return !window.__leaving && document.readyState === "complete" && !!window.__quillon &&
+       document.getElementById("settingsBtn")?.title === "Settings"`,
+    "the reloaded page in English",
+  );
+}
+
 async function openSettings(app: App, section: string): Promise<void> {
   await (await byId(app, "settingsBtn")).click();
   await waitUntil(
@@ -178,14 +191,7 @@ describe("settings dialog in the program", () => {
   it("records a new binding, takes it from its old action and runs it", async () => {
     app = await App.start();
     await ready(app);
-    await app.driver.executeScript(
-      'localStorage.setItem("serialLang", "en"); location.reload();',
-    );
-    await ready(app);
-    await waitUntil(
-      app,
-      'return document.getElementById("settingsBtn").title === "Settings"',
-    );
+    await reloadInEnglish(app);
     await openSettings(app, "shortcuts");
     const button = app.driver.findElement(
       By.css('[data-binding="toggleHelp"]'),
