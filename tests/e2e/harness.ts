@@ -215,7 +215,7 @@ export class App {
     );
   }
 
-  // `keepHome` leaves the HOME folder for a following start.
+  // `keepHome` leaves the home folder for a restart of the program on the same records.
   async stop(options: { keepHome?: boolean } = {}): Promise<void> {
     try {
       await this.driver.quit();
