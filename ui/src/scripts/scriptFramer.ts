@@ -1,0 +1,249 @@
+// The running frame script: one worker, fed the received bytes in order, answers matched to the
+// oldest request. The host keeps a copy of every byte the worker may still hold, so stopping a
+// worker for any reason hands those bytes on as frames instead of losing them.
+
+import type { ScriptFramer } from "../terminal/framing/scriptFramer";
+import { newToken, workerProgram } from "./workerProgram";
+import {
+  blobWorker,
+  errorEventInfo,
+  errorInfo,
+  ownMessage,
+  startWorker,
+  TIMEOUT,
+  type ErrorInfo,
+  type ScriptWorker,
+  type WorkerFactory,
+} from "./workerHost";
+
+/** Bytes sent but not answered before the script counts as stuck. */
+export const QUEUE_LIMIT = 4 * 1024 * 1024;
+/** Time an answer may take. */
+export const ANSWER_MS = 200;
+// A watchdog that fires this late found the page itself busy, not the script: it waits once more.
+const LATE_MS = 100;
+
+export interface ScriptFramerOptions {
+  onFrames: (frames: Uint8Array[]) => void;
+  onFail: (info: ErrorInfo) => void;
+  createWorker?: WorkerFactory;
+}
+
+type Entry = { kind: "feed"; data: Uint8Array } | { kind: "flush" };
+const FLUSH = { kind: "flush" } as const;
+
+function join(parts: readonly Uint8Array[]): Uint8Array {
+  if (parts.length === 1) return parts[0];
+  const out = new Uint8Array(parts.reduce((n, p) => n + p.length, 0));
+  let at = 0;
+  for (const p of parts) {
+    out.set(p, at);
+    at += p.length;
+  }
+  return out;
+}
+
+function isByteList(value: unknown): value is Uint8Array[] {
+  return Array.isArray(value) && value.every((v) => v instanceof Uint8Array);
+}
+
+export function createScriptFramer(o: ScriptFramerOptions): ScriptFramer {
+  const factory = o.createWorker ?? blobWorker;
+  let worker: ScriptWorker | null = null;
+  let token = "";
+  let code = "";
+  let queue: Entry[] = [];
+  let queued = 0;
+  let tail: Uint8Array = new Uint8Array(0);
+  let watchdog: ReturnType<typeof setTimeout> | null = null;
+  let renewing = false;
+  let hold: Entry[] = [];
+  let failed: ErrorInfo | null = null;
+
+  const active = () => worker !== null && failed === null;
+
+  function stopWatchdog(): void {
+    if (watchdog !== null) clearTimeout(watchdog);
+    watchdog = null;
+  }
+
+  function armWatchdog(): void {
+    if (watchdog !== null || queue.length === 0) return;
+    const armed = performance.now();
+    watchdog = setTimeout(() => {
+      watchdog = null;
+      if (performance.now() - armed > ANSWER_MS + LATE_MS) armWatchdog();
+      else fail(errorInfo(TIMEOUT));
+    }, ANSWER_MS);
+  }
+
+  function stopWorker(): void {
+    stopWatchdog();
+    if (worker) {
+      worker.onmessage = null;
+      worker.onerror = null;
+      worker.terminate();
+    }
+    worker = null;
+    renewing = false;
+  }
+
+  // Everything not yet framed, as one byte array per run between flushes.
+  function takeUnprocessed(): Uint8Array[] {
+    const entries: Entry[] = [{ kind: "feed", data: tail }, ...queue];
+    if (hold.length > 0) entries.push(FLUSH, ...hold);
+    const runs: Uint8Array[] = [];
+    let run: Uint8Array[] = [];
+    const close = () => {
+      const bytes = join(run);
+      if (bytes.length > 0) runs.push(bytes);
+      run = [];
+    };
+    for (const e of entries) {
+      if (e.kind === "flush") close();
+      else if (e.data.length > 0) run.push(e.data);
+    }
+    close();
+    queue = [];
+    queued = 0;
+    tail = new Uint8Array(0);
+    hold = [];
+    return runs;
+  }
+
+  function handOn(frames: Uint8Array[]): void {
+    if (frames.length > 0) o.onFrames(frames);
+  }
+
+  function fail(info: ErrorInfo): void {
+    if (!active()) return;
+    const rest = takeUnprocessed();
+    stopWorker();
+    failed = info;
+    handOn(rest);
+    o.onFail(info);
+  }
+
+  function answered(data: unknown): void {
+    const m = ownMessage(data, token);
+    const head = queue[0];
+    if (!m || !head) return;
+    if (head.kind === "feed" && m.type === "frames") {
+      const pending = m.pending;
+      if (!isByteList(m.frames) || typeof pending !== "number") return;
+      queue.shift();
+      queued -= head.data.length;
+      const seen = join([tail, head.data]);
+      const keep = Math.max(0, Math.min(seen.length, Math.floor(pending)));
+      tail = seen.slice(seen.length - keep);
+      answeredNow();
+      handOn(m.frames);
+    } else if (head.kind === "flush" && m.type === "rest") {
+      if (!(m.data instanceof Uint8Array)) return;
+      queue.shift();
+      tail = new Uint8Array(0);
+      answeredNow();
+      if (m.data.length > 0) handOn([m.data]);
+    } else {
+      return;
+    }
+    if (renewing && queue.length === 0 && active()) renewNow();
+  }
+
+  function answeredNow(): void {
+    stopWatchdog();
+    armWatchdog();
+  }
+
+  function startWorkerNow(): void {
+    token = newToken();
+    const made = startWorker(factory, workerProgram(code, token));
+    if (!("postMessage" in made)) {
+      worker = null;
+      failed = made;
+      o.onFail(made);
+      return;
+    }
+    worker = made;
+    made.onerror = (event) => {
+      event.preventDefault?.();
+      fail(errorEventInfo(event));
+    };
+    made.onmessage = (event) => answered(event.data);
+  }
+
+  function post(entry: Entry): void {
+    queue.push(entry);
+    if (entry.kind === "feed") {
+      queued += entry.data.length;
+      worker?.postMessage({ type: "feed", data: entry.data, collect: false });
+    } else {
+      worker?.postMessage({ type: "flush" });
+    }
+    armWatchdog();
+  }
+
+  function renewNow(): void {
+    stopWorker();
+    tail = new Uint8Array(0);
+    const replay = hold;
+    hold = [];
+    startWorkerNow();
+    for (const e of replay) {
+      if (!active()) return;
+      if (e.kind === "feed") framer.feed(e.data);
+      else framer.flush();
+    }
+  }
+
+  function finish(): void {
+    const rest = takeUnprocessed();
+    stopWorker();
+    code = "";
+    failed = null;
+    handOn(rest);
+  }
+
+  const framer: ScriptFramer = {
+    get active() {
+      return active();
+    },
+    setCode(next) {
+      if (next === code && (worker !== null || failed !== null)) return;
+      finish();
+      code = next;
+      startWorkerNow();
+    },
+    feed(bytes) {
+      if (!active() || bytes.length === 0) return;
+      if (renewing) {
+        hold.push({ kind: "feed", data: bytes });
+        return;
+      }
+      post({ kind: "feed", data: bytes });
+      if (queued > QUEUE_LIMIT) fail(errorInfo(TIMEOUT));
+    },
+    flush() {
+      if (!active()) return;
+      if (renewing) hold.push(FLUSH);
+      else post(FLUSH);
+    },
+    renew() {
+      if (!active()) return;
+      if (queue.length > 0) renewing = true;
+      else renewNow();
+    },
+    finish,
+    reset() {
+      if (!active()) return;
+      takeUnprocessed();
+      stopWorker();
+      startWorkerNow();
+    },
+    restart(next) {
+      finish();
+      framer.setCode(next);
+    },
+  };
+  return framer;
+}
