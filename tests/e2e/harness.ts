@@ -176,7 +176,12 @@ export class App {
 // program is gone; a folder that refuses to go is left behind with a warning, never a failure.
 function removeHome(home: string): void {
   try {
-    rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+    rmSync(home, {
+      recursive: true,
+      force: true,
+      maxRetries: 20,
+      retryDelay: 100,
+    });
   } catch (err) {
     console.warn(`could not remove ${home}: ${String(err)}`);
   }

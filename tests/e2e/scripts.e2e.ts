@@ -6,6 +6,7 @@ import {
   click,
   connectWithScripts,
   failureLines,
+  shownText,
   useScript,
   waitForArea,
 } from "./scriptsPage";
@@ -76,6 +77,180 @@ describe("the examples cut what an echoing device sends back", () => {
     const expected = frames.map((f) => `${f} \n`).join("");
     await waitForArea(app, new RegExp(`${expected}$`));
     expect(await area(app)).toBe(expected);
+    expect(await failureLines(app)).toEqual([]);
+  });
+});
+
+// Scripts that misbehave in every way a user's code can. Each must leave receiving working:
+// the failure is announced once, the lines keep coming, the window answers and no byte is lost.
+const HOSTILE: Array<[string, string, RegExp]> = [
+  [
+    "endless loop",
+    "function frame(buf) { for (;;) {} }",
+    /Script timed out \(possible infinite loop\)$/,
+  ],
+  [
+    "2 GB allocation",
+    "const kept = [];\nfunction frame(buf) {\n  const big = new Uint8Array(2 * 1024 * 1024 * 1024);\n  big.fill(1);\n  kept.push(big);\n  return 0;\n}",
+    /RangeError|Out of memory|timed out/,
+  ],
+  [
+    "exception on every call",
+    "function frame(buf) {\n  throw new Error('broken ' + buf.length);\n}",
+    /line 2, col \d+: .*broken \d+/,
+  ],
+  [
+    "message flood while framing",
+    "function frame(buf) {\n  for (;;) postMessage({ type: 'frames', frames: [buf], pending: 0 });\n}",
+    /Script timed out/,
+  ],
+  [
+    "text instead of a length",
+    "function frame(buf) { return 'all of it'; }",
+    /invalid return value: all of it$/,
+  ],
+  [
+    "an array instead of a length",
+    "function frame(buf) { return [buf.length]; }",
+    /invalid return value: \[array of 1\]$/,
+  ],
+  [
+    "a huge array instead of a length",
+    "function frame(buf) { return new Array(50000000); }",
+    // Building the array may itself outlast the answer time.
+    /invalid return value: \[array of 50000000\]$|Script timed out/,
+  ],
+  [
+    "a length past the bytes given",
+    "function frame(buf) { return buf.length + 1; }",
+    /invalid return value: \d+$/,
+  ],
+  ["no frame function", "var frame = 42;", /frame\(buf\) is not defined$/],
+  [
+    "message flood while loading",
+    "for (;;) postMessage({ type: 'ready' });\nfunction frame(buf) { return buf.length; }",
+    /Script timed out/,
+  ],
+];
+
+// Line numbers of the simulator's text lines, in the order shown.
+function lineNumbers(text: string): number[] {
+  const joined = text
+    .split("\n")
+    .filter((line) => !line.startsWith("[S"))
+    .join("");
+  return [...joined.matchAll(/line (\d+) t=[\d.]+s/g)].map((m) => Number(m[1]));
+}
+
+describe("hostile scripts leave receiving working", () => {
+  let app: App;
+  let sim: Simulator;
+
+  beforeAll(async () => {
+    // Twenty lines a second, each its own burst for the idle timeout.
+    sim = await Simulator.start([
+      "--device",
+      "pty",
+      "--stream",
+      "text",
+      "--rate",
+      "20",
+    ]);
+    app = await App.start();
+    await app.waitForLog("app_ready: main.show ok");
+    const scripts = HOSTILE.map(([name, code], i) => ({
+      id: `h${i}`,
+      name,
+      code,
+      sample: "",
+    }));
+    await connectWithScripts(app, sim.endpoint, [
+      {
+        id: "idle",
+        name: "waits",
+        code: "function frame(buf) { return 0; }",
+        sample: "",
+      },
+      ...scripts,
+    ]);
+  });
+  afterAll(async () => {
+    sim?.stop();
+    await app?.stop();
+  });
+
+  it.each(HOSTILE.map(([name, , pattern], i) => [name, i, pattern] as const))(
+    "%s",
+    async (_name, i, pattern) => {
+      await useScript(app, "idle");
+      await click(app, "clearDataBtn");
+      await useScript(app, `h${i}`);
+      const failed = await waitForArea(
+        app,
+        /Frame script failed[^\n]*\n(.*\n){3}/,
+      );
+      const lines = await failureLines(app);
+      expect(lines).toHaveLength(1);
+      expect(lines[0]).toMatch(pattern);
+
+      // Receiving goes on through the idle timeout, and the window answers meanwhile.
+      const before = lineNumbers(await shownText(app)).at(-1)!;
+      const started = Date.now();
+      await app.driver.executeScript("return 1");
+      expect(Date.now() - started).toBeLessThan(5000);
+      await waitForArea(app, new RegExp(`line ${before + 3} t=[\\d.]+s`));
+      const numbers = lineNumbers(await shownText(app));
+      expect(numbers.length).toBeGreaterThan(3);
+      for (let k = 1; k < numbers.length; k++)
+        expect(numbers[k]).toBe(numbers[k - 1] + 1);
+      expect(await failureLines(app)).toHaveLength(1);
+    },
+  );
+});
+
+describe("a script flooding the page with messages of its own", () => {
+  let app: App;
+  let sim: Simulator;
+
+  beforeAll(async () => {
+    sim = await Simulator.start([
+      "--device",
+      "pty",
+      "--stream",
+      "text",
+      "--rate",
+      "20",
+    ]);
+    app = await App.start();
+    await app.waitForLog("app_ready: main.show ok");
+    await connectWithScripts(app, sim.endpoint, [
+      {
+        id: "flood",
+        name: "flood",
+        code:
+          "setInterval(() => { for (let i = 0; i < 20000; i++) postMessage({ type: 'frames', frames: [], pending: 0 }); }, 0);\n" +
+          "function frame(buf) { return buf.length; }",
+      },
+    ]);
+  });
+  afterAll(async () => {
+    sim?.stop();
+    await app?.stop();
+  });
+
+  it("still frames every line by the script, and the window answers", async () => {
+    await click(app, "clearDataBtn");
+    await waitForArea(app, /line \d+ t=[\d.]+s\n/);
+    const first = lineNumbers(await shownText(app)).at(-1)!;
+    for (let round = 0; round < 5; round++) {
+      const started = Date.now();
+      await app.driver.executeScript("return 1");
+      expect(Date.now() - started).toBeLessThan(5000);
+    }
+    await waitForArea(app, new RegExp(`line ${first + 20} t=[\\d.]+s`));
+    const numbers = lineNumbers(await shownText(app));
+    for (let k = 1; k < numbers.length; k++)
+      expect(numbers[k]).toBe(numbers[k - 1] + 1);
     expect(await failureLines(app)).toEqual([]);
   });
 });

@@ -77,8 +77,16 @@ export async function useScript(app: App, id: string): Promise<void> {
   ).toBe(id);
 }
 
+/** The area as laid out: system lines are elements of their own, each on its own line. */
+export async function shownText(app: App): Promise<string> {
+  return app.driver.executeScript<string>(
+    'return document.getElementById("receiveArea").innerText',
+  );
+}
+
 /** The system lines announcing a script failure. */
 export async function failureLines(app: App): Promise<string[]> {
-  const text = await area(app);
-  return text.match(/\[SYS\] Frame script failed[^\n]*/g) ?? [];
+  return (await shownText(app))
+    .split("\n")
+    .filter((line) => line.includes("Frame script failed"));
 }
