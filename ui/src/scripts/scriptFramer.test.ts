@@ -1,13 +1,13 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { createScriptFramer, QUEUE_LIMIT } from "./scriptFramer";
-import { inlineWorkers } from "./testing/inlineWorker";
+import { drained, inlineWorkers } from "./testing/inlineWorker";
 import type { ErrorInfo, ScriptWorker } from "./workerHost";
 
 const CRLF =
   "function frame(b) { for (let i = 1; i < b.length; i++) if (b[i-1] === 13 && b[i] === 10) return i + 1; return 0; }";
 const text = (b: Uint8Array) => new TextDecoder().decode(b);
 const bytes = (s: string) => new TextEncoder().encode(s);
-const settle = () => new Promise((r) => setTimeout(r, 5));
+const settle = drained;
 
 // A worker that answers only when the test says so, under the token its program carries.
 class ManualWorker implements ScriptWorker {

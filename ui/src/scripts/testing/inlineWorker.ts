@@ -6,6 +6,14 @@ import type { ScriptWorker, WorkerFactory } from "../workerHost";
 
 type Handler = ((event: MessageEvent) => void) | null;
 
+// Turns still to run in any stand-in, so a test can wait until every message was handled.
+let scheduled = 0;
+
+/** Resolves once no stand-in has a message or start-up left to run. */
+export async function drained(): Promise<void> {
+  while (scheduled > 0) await new Promise((r) => setTimeout(r, 0));
+}
+
 export class InlineWorker implements ScriptWorker {
   onmessage: Handler = null;
   onerror: ((event: ErrorEvent) => void) | null = null;
@@ -40,7 +48,9 @@ export class InlineWorker implements ScriptWorker {
   }
 
   private later(fn: () => void): void {
+    scheduled++;
     setTimeout(() => {
+      scheduled--;
       if (!this.terminated) fn();
     }, 0);
   }
