@@ -131,6 +131,11 @@ const HOSTILE: Array<[string, string, RegExp]> = [
   ],
   ["no frame function", "var frame = 42;", /frame\(buf\) is not defined$/],
   [
+    "endless loop while loading",
+    "for (;;) {}\nfunction frame(buf) { return buf.length; }",
+    /Script timed out/,
+  ],
+  [
     "message flood while loading",
     "for (;;) postMessage({ type: 'ready' });\nfunction frame(buf) { return buf.length; }",
     /Script timed out/,

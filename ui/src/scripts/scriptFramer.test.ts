@@ -171,6 +171,26 @@ describe("answers matched to requests", () => {
     expect(r.manual[0].terminated).toBe(true);
   });
 
+  it("a watchdog that fires late, the page having been busy, waits once more", () => {
+    vi.useFakeTimers();
+    const r = rig("manual");
+    r.framer.setCode("x");
+    const start = performance.now();
+    const now = vi.spyOn(performance, "now");
+    now.mockReturnValue(start);
+    r.framer.feed(bytes("a"));
+    // The page thread was held for 400 ms: the timer comes that late.
+    now.mockReturnValue(start + 400);
+    vi.advanceTimersByTime(200);
+    expect(r.failures).toEqual([]);
+    r.manual[0].say({ type: "frames", frames: [bytes("a")], pending: 0 });
+    expect(r.frames).toEqual(["a"]);
+    r.framer.feed(bytes("b"));
+    vi.advanceTimersByTime(200);
+    expect(r.failures).toHaveLength(1);
+    now.mockRestore();
+  });
+
   it("each answer restarts the watchdog", () => {
     vi.useFakeTimers();
     const r = rig("manual");
