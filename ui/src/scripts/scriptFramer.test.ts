@@ -25,6 +25,10 @@ class ManualWorker implements ScriptWorker {
   terminate() {
     this.terminated = true;
   }
+  ready() {
+    this.say({ type: "ready" });
+    return this;
+  }
   say(m: Record<string, unknown>, token = this.token) {
     this.onmessage?.({ data: { shell: token, ...m } } as MessageEvent);
   }
@@ -162,6 +166,7 @@ describe("answers matched to requests", () => {
     vi.useFakeTimers();
     const r = rig("manual");
     r.framer.setCode("x");
+    r.manual[0].ready();
     r.framer.feed(bytes("slow"));
     vi.advanceTimersByTime(199);
     expect(r.failures).toEqual([]);
@@ -175,6 +180,7 @@ describe("answers matched to requests", () => {
     vi.useFakeTimers();
     const r = rig("manual");
     r.framer.setCode("x");
+    r.manual[0].ready();
     const start = performance.now();
     const now = vi.spyOn(performance, "now");
     now.mockReturnValue(start);
@@ -191,10 +197,23 @@ describe("answers matched to requests", () => {
     now.mockRestore();
   });
 
+  it("gives a worker a second to load before its first answer", () => {
+    vi.useFakeTimers();
+    const r = rig("manual");
+    r.framer.setCode("x");
+    r.framer.feed(bytes("early"));
+    vi.advanceTimersByTime(999);
+    expect(r.failures).toEqual([]);
+    vi.advanceTimersByTime(1);
+    expect(r.failures).toEqual([{ message: "timeout", line: 0, col: 0 }]);
+    expect(r.frames).toEqual(["early"]);
+  });
+
   it("each answer restarts the watchdog", () => {
     vi.useFakeTimers();
     const r = rig("manual");
     r.framer.setCode("x");
+    r.manual[0].ready();
     r.framer.feed(bytes("a"));
     r.framer.feed(bytes("b"));
     vi.advanceTimersByTime(150);

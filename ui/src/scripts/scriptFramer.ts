@@ -20,6 +20,9 @@ import {
 export const QUEUE_LIMIT = 4 * 1024 * 1024;
 /** Time an answer may take. */
 export const ANSWER_MS = 200;
+/** Time a fresh worker may take to load its script before answering: a busy machine needs more
+ * than an answer's time just to start a thread and parse the code. */
+export const START_MS = 1000;
 // A watchdog that fires this late found the page itself busy, not the script: it waits once more.
 const LATE_MS = 100;
 
@@ -59,6 +62,7 @@ export function createScriptFramer(o: ScriptFramerOptions): ScriptFramer {
   let renewing = false;
   let hold: Entry[] = [];
   let failed: ErrorInfo | null = null;
+  let ready = false;
 
   const active = () => worker !== null && failed === null;
 
@@ -70,11 +74,12 @@ export function createScriptFramer(o: ScriptFramerOptions): ScriptFramer {
   function armWatchdog(): void {
     if (watchdog !== null || queue.length === 0) return;
     const armed = performance.now();
+    const limit = ready ? ANSWER_MS : START_MS;
     watchdog = setTimeout(() => {
       watchdog = null;
-      if (performance.now() - armed > ANSWER_MS + LATE_MS) armWatchdog();
+      if (performance.now() - armed > limit + LATE_MS) armWatchdog();
       else fail(errorInfo(TIMEOUT));
-    }, ANSWER_MS);
+    }, limit);
   }
 
   function stopWorker(): void {
@@ -126,6 +131,12 @@ export function createScriptFramer(o: ScriptFramerOptions): ScriptFramer {
 
   function answered(data: unknown): void {
     const m = ownMessage(data, token);
+    if (m?.type === "ready" && !ready) {
+      ready = true;
+      stopWatchdog();
+      armWatchdog();
+      return;
+    }
     const head = queue[0];
     if (!m || !head) return;
     if (head.kind === "feed" && m.type === "frames") {
@@ -157,6 +168,7 @@ export function createScriptFramer(o: ScriptFramerOptions): ScriptFramer {
 
   function startWorkerNow(): void {
     token = newToken();
+    ready = false;
     const made = startWorker(factory, workerProgram(code, token));
     if (!("postMessage" in made)) {
       worker = null;
