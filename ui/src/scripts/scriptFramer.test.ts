@@ -102,6 +102,21 @@ describe("framing through a worker", () => {
     expect(r.inline).toHaveLength(3);
   });
 
+  it("a script that always waits gives each burst as one frame, and 64 KiB at most", async () => {
+    const r = rig();
+    r.framer.setCode("function frame(b) { return 0; }");
+    r.framer.feed(bytes("ab"));
+    r.framer.feed(bytes("cd"));
+    r.framer.flush();
+    r.framer.feed(new Uint8Array(70000));
+    await settle();
+    expect(r.frames.map((f) => f.length)).toEqual([4, 70000]);
+    r.framer.flush();
+    await settle();
+    expect(r.frames).toHaveLength(2);
+    expect(r.failures).toEqual([]);
+  });
+
   it("finish stops the worker and hands on what it held", async () => {
     const r = rig();
     r.framer.setCode(CRLF);
