@@ -106,7 +106,7 @@ const HOSTILE: Array<[string, string, RegExp]> = [
   [
     "message flood while framing",
     "function frame(buf) {\n  for (;;) postMessage({ type: 'frames', frames: [buf], pending: 0 });\n}",
-    /Script timed out/,
+    /Script sent too many messages|Script timed out/,
   ],
   [
     "text instead of a length",
@@ -138,7 +138,13 @@ const HOSTILE: Array<[string, string, RegExp]> = [
   [
     "message flood while loading",
     "for (;;) postMessage({ type: 'ready' });\nfunction frame(buf) { return buf.length; }",
-    /Script timed out/,
+    /Script sent too many messages|Script timed out/,
+  ],
+  [
+    "message flood in the background",
+    "setInterval(() => { for (let i = 0; i < 20000; i++) postMessage({ type: 'frames', frames: [], pending: 0 }); }, 0);\n" +
+      "function frame(buf) { return buf.length; }",
+    /Script sent too many messages$/,
   ],
 ];
 
@@ -215,55 +221,4 @@ describe("hostile scripts leave receiving working", () => {
       expect(await failureLines(app)).toHaveLength(1);
     },
   );
-});
-
-describe("a script flooding the page with messages of its own", () => {
-  let app: App;
-  let sim: Simulator;
-
-  beforeAll(async () => {
-    sim = await Simulator.start([
-      "--device",
-      "pty",
-      "--stream",
-      "text",
-      "--rate",
-      "20",
-    ]);
-    app = await App.start();
-    await app.waitForLog("app_ready: main.show ok");
-    await connectWithScripts(app, sim.endpoint, [
-      {
-        id: "flood",
-        name: "flood",
-        code:
-          "setInterval(() => { for (let i = 0; i < 20000; i++) postMessage({ type: 'frames', frames: [], pending: 0 }); }, 0);\n" +
-          "function frame(buf) { return buf.length; }",
-      },
-    ]);
-  });
-  afterAll(async () => {
-    sim?.stop();
-    await app?.stop();
-  });
-
-  it("still shows every line, and the window answers", async () => {
-    await click(app, "clearDataBtn");
-    await waitForArea(app, /line \d+ t=[\d.]+s\n/);
-    const first = lineNumbers(await shownText(app)).at(-1)!;
-    for (let round = 0; round < 5; round++) {
-      const started = Date.now();
-      await app.driver.executeScript("return 1");
-      expect(Date.now() - started).toBeLessThan(5000);
-    }
-    await waitForArea(app, new RegExp(`line ${first + 20} t=[\\d.]+s`));
-    const numbers = lineNumbers(await shownText(app));
-    for (let k = 1; k < numbers.length; k++)
-      expect(numbers[k]).toBe(numbers[k - 1] + 1);
-    // On a busy machine the flood can hold a real answer past its time: then the script counts
-    // as stuck, once, and the lines still all arrive.
-    const failures = await failureLines(app);
-    expect(failures.length).toBeLessThanOrEqual(1);
-    for (const line of failures) expect(line).toMatch(/Script timed out/);
-  });
 });

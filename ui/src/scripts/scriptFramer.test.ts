@@ -240,6 +240,18 @@ describe("answers matched to requests", () => {
     expect(r.frames).toEqual(["ab"]);
   });
 
+  it("stops a script that floods the page with messages of its own", () => {
+    const r = rig("manual");
+    r.framer.setCode("x");
+    r.framer.feed(bytes("kept"));
+    for (let i = 0; i < 1000; i++) r.manual[0].say({ type: "noise" }, "other");
+    expect(r.failures).toEqual([]);
+    r.manual[0].say({ type: "noise" }, "other");
+    expect(r.failures).toEqual([{ message: "flood", line: 0, col: 0 }]);
+    expect(r.frames).toEqual(["kept"]);
+    expect(r.manual[0].terminated).toBe(true);
+  });
+
   it("fails with timeout past 4 MiB unanswered, handing on every byte", () => {
     const r = rig("manual");
     r.framer.setCode("x");

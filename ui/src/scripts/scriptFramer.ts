@@ -10,6 +10,7 @@ import {
   errorInfo,
   ownMessage,
   startWorker,
+  FLOOD,
   TIMEOUT,
   type ErrorInfo,
   type ScriptWorker,
@@ -23,6 +24,9 @@ export const ANSWER_MS = 200;
 /** Time a fresh worker may take to load its script before answering: a busy machine needs more
  * than an answer's time just to start a thread and parse the code. */
 export const START_MS = 1000;
+/** Messages of the script's own (not answers) allowed within one answer time: more means it
+ * floods the page thread, which then stops answering the user. */
+export const FLOOD_LIMIT = 1000;
 // A watchdog that fires this late found the page itself busy, not the script: it waits once more.
 const LATE_MS = 100;
 
@@ -63,6 +67,8 @@ export function createScriptFramer(o: ScriptFramerOptions): ScriptFramer {
   let hold: Entry[] = [];
   let failed: ErrorInfo | null = null;
   let ready = false;
+  let foreign = 0;
+  let foreignSince = 0;
 
   const active = () => worker !== null && failed === null;
 
@@ -129,19 +135,34 @@ export function createScriptFramer(o: ScriptFramerOptions): ScriptFramer {
     o.onFail(info);
   }
 
+  // Counts a message that is no answer; true when the script floods the page.
+  function flooding(): boolean {
+    const now = performance.now();
+    if (now - foreignSince > ANSWER_MS) {
+      foreignSince = now;
+      foreign = 0;
+    }
+    return ++foreign > FLOOD_LIMIT;
+  }
+
   function answered(data: unknown): void {
+    if (!matches(data) && flooding()) fail(errorInfo(FLOOD));
+  }
+
+  // Takes the message when it answers the oldest request; false for anything else.
+  function matches(data: unknown): boolean {
     const m = ownMessage(data, token);
     if (m?.type === "ready" && !ready) {
       ready = true;
       stopWatchdog();
       armWatchdog();
-      return;
+      return true;
     }
     const head = queue[0];
-    if (!m || !head) return;
+    if (!m || !head) return false;
     if (head.kind === "feed" && m.type === "frames") {
       const pending = m.pending;
-      if (!isByteList(m.frames) || typeof pending !== "number") return;
+      if (!isByteList(m.frames) || typeof pending !== "number") return false;
       queue.shift();
       queued -= head.data.length;
       const seen = join([tail, head.data]);
@@ -150,15 +171,16 @@ export function createScriptFramer(o: ScriptFramerOptions): ScriptFramer {
       answeredNow();
       handOn(m.frames);
     } else if (head.kind === "flush" && m.type === "rest") {
-      if (!(m.data instanceof Uint8Array)) return;
+      if (!(m.data instanceof Uint8Array)) return false;
       queue.shift();
       tail = new Uint8Array(0);
       answeredNow();
       if (m.data.length > 0) handOn([m.data]);
     } else {
-      return;
+      return false;
     }
     if (renewing && queue.length === 0 && active()) renewNow();
+    return true;
   }
 
   function answeredNow(): void {
@@ -169,6 +191,7 @@ export function createScriptFramer(o: ScriptFramerOptions): ScriptFramer {
   function startWorkerNow(): void {
     token = newToken();
     ready = false;
+    foreign = 0;
     const made = startWorker(factory, workerProgram(code, token));
     if (!("postMessage" in made)) {
       worker = null;

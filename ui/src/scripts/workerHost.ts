@@ -21,6 +21,8 @@ export type WorkerFactory = (program: string) => ScriptWorker;
 const MESSAGE_LIMIT = 300;
 
 export const TIMEOUT = "timeout";
+/** The script sent the page more messages of its own than it can take. */
+export const FLOOD = "flood";
 
 export function errorInfo(message: unknown, line = 0, col = 0): ErrorInfo {
   let text = typeof message === "string" ? message : "";

@@ -35,6 +35,7 @@ export const scriptMessages: MessagePairs = {
     "Save failed: local storage is full",
   ],
   "script.sampleBad": ["测试数据不是有效的 HEX", "Test data is not valid HEX"],
+  "sys.script.flood": ["脚本发送的消息过多", "Script sent too many messages"],
   "script.example.crlf": ["换行 CRLF", "Line CRLF"],
   "script.example.headLength": [
     "帧头 + 长度 + 校验和",

@@ -65,6 +65,8 @@ export function scriptFailureLine(failure: ScriptFailure): string {
   const message =
     failure.message === "timeout"
       ? translate("sys.script.timeout")
-      : failure.message;
+      : failure.message === "flood"
+        ? translate("sys.script.flood")
+        : failure.message;
   return `${translate("sys.script.failed", undefined, where + message)}\n`;
 }
