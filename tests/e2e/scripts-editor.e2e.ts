@@ -137,6 +137,26 @@ describe("writing, testing and choosing a frame script in the editor", () => {
     );
   });
 
+  it("keeps strict-mode parsing for code that asks for it", async () => {
+    // "let" is a fine variable name in sloppy code and a syntax error in strict code.
+    await typeCode(app, "'use strict';\nvar let = 1;");
+    await waitForMatch(app, "fsxStatus", /^Line 2, col \d+: .*SyntaxError/);
+    // Without the directive the same declaration parses; the status keeps only the last save's error.
+    await typeCode(app, "var let = 1;\nfunction frame(b) { return 0; }");
+    await waitForMatch(
+      app,
+      "fsxStatus",
+      /^Line \d+, col \d+: Error: .*is not defined$/,
+    );
+  });
+
+  it("stops a test run that never ends after a second", async () => {
+    await typeCode(app, "function frame(b) { for (;;) {} }");
+    await app.driver.findElement(By.id("fsxSample")).sendKeys("01 02");
+    await click(app, "fsxRun");
+    await waitForMatch(app, "fsxStatus", /^Line 0, col 0: timeout$/);
+  });
+
   it("saves a new script, uses it for receiving, and frames by it", async () => {
     // Pairs of bytes: each frame is two bytes long.
     await typeCode(
