@@ -6,7 +6,6 @@ import { settingsMessages } from "./messages/settings";
 import { connectionMessages } from "./messages/connection";
 import { terminalMessages } from "./messages/terminal";
 import { dataMessages } from "./messages/data";
-import { scriptMessages } from "./messages/scripts";
 
 export type Language = "zh" | "en";
 export type MessageTable = Readonly<Record<string, string>>;
@@ -17,7 +16,6 @@ const sources: readonly MessagePairs[] = [
   connectionMessages,
   terminalMessages,
   dataMessages,
-  scriptMessages,
 ];
 
 function buildTables(): Record<Language, MessageTable> {
