@@ -3,6 +3,7 @@
 // worker for any reason hands those bytes on as frames instead of losing them.
 
 import type { ScriptFramer } from "../terminal/framing/scriptFramer";
+import { FLUSH, join, unprocessedRuns, type Entry } from "./pendingBytes";
 import { newToken, workerProgram } from "./workerProgram";
 import {
   blobWorker,
@@ -34,20 +35,6 @@ export interface ScriptFramerOptions {
   onFrames: (frames: Uint8Array[]) => void;
   onFail: (info: ErrorInfo) => void;
   createWorker?: WorkerFactory;
-}
-
-type Entry = { kind: "feed"; data: Uint8Array } | { kind: "flush" };
-const FLUSH = { kind: "flush" } as const;
-
-function join(parts: readonly Uint8Array[]): Uint8Array {
-  if (parts.length === 1) return parts[0];
-  const out = new Uint8Array(parts.reduce((n, p) => n + p.length, 0));
-  let at = 0;
-  for (const p of parts) {
-    out.set(p, at);
-    at += p.length;
-  }
-  return out;
 }
 
 function isByteList(value: unknown): value is Uint8Array[] {
@@ -99,22 +86,8 @@ export function createScriptFramer(o: ScriptFramerOptions): ScriptFramer {
     renewing = false;
   }
 
-  // Everything not yet framed, as one byte array per run between flushes.
   function takeUnprocessed(): Uint8Array[] {
-    const entries: Entry[] = [{ kind: "feed", data: tail }, ...queue];
-    if (hold.length > 0) entries.push(FLUSH, ...hold);
-    const runs: Uint8Array[] = [];
-    let run: Uint8Array[] = [];
-    const close = () => {
-      const bytes = join(run);
-      if (bytes.length > 0) runs.push(bytes);
-      run = [];
-    };
-    for (const e of entries) {
-      if (e.kind === "flush") close();
-      else if (e.data.length > 0) run.push(e.data);
-    }
-    close();
+    const runs = unprocessedRuns(tail, queue, hold);
     queue = [];
     queued = 0;
     tail = new Uint8Array(0);
