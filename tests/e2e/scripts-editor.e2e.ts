@@ -1,4 +1,4 @@
-import { By, Key } from "selenium-webdriver";
+import { By } from "selenium-webdriver";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { text, waitForText, waitUntil } from "./connectionPage";
 import { App } from "./harness";
@@ -11,22 +11,16 @@ import {
 } from "./scriptsPage";
 import { Simulator } from "./sim";
 
-// Replaces the editor's whole text by typing, as a user would.
+// Replaces the editor's whole text through the browser's own editing commands, which reach the
+// editor as input events, as typing does.
 async function typeCode(app: App, code: string): Promise<void> {
-  const content = app.driver.findElement(By.css("#scriptsDialog .cm-content"));
-  await content.click();
-  await app.driver
-    .actions()
-    .keyDown(Key.CONTROL)
-    .sendKeys("a")
-    .keyUp(Key.CONTROL)
-    .sendKeys(Key.DELETE)
-    .sendKeys(
-      ...code
-        .split("\n")
-        .flatMap((line, i) => (i ? [Key.ENTER, line] : [line])),
-    )
-    .perform();
+  await app.driver.executeScript(
+    `const content = document.querySelector("#scriptsDialog .cm-content");
+     content.focus();
+     document.execCommand("selectAll");
+     document.execCommand("insertText", false, arguments[0]);`,
+    code,
+  );
   await waitUntil(
     app,
     'return document.querySelector("#scriptsDialog .cm-content").innerText.replace(/\\s+/g, "") === arguments[0]',
