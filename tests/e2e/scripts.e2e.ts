@@ -1,5 +1,5 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { waitUntil } from "./connectionPage";
+import { waitForLed, waitUntil } from "./connectionPage";
 import { App } from "./harness";
 import {
   area,
@@ -221,4 +221,65 @@ describe("hostile scripts leave receiving working", () => {
       expect(await failureLines(app)).toHaveLength(1);
     },
   );
+});
+
+describe("each connection starts the script afresh", () => {
+  let app: App;
+  let sim: Simulator;
+  // Only the first call after the script starts cuts a single byte.
+  const code =
+    "let first = true;\nfunction frame(buf) {\n  if (first) { first = false; return 1; }\n  return buf.length;\n}";
+
+  beforeAll(async () => {
+    sim = await Simulator.start([
+      "--device",
+      "pty",
+      "--stream",
+      "none",
+      "--echo",
+    ]);
+    app = await App.start();
+    await app.waitForLog("app_ready: main.show ok");
+    await connectWithScripts(app, sim.endpoint, [
+      { id: "first", name: "first", code },
+    ]);
+    await click(app, "hexDisplay");
+  });
+  afterAll(async () => {
+    sim?.stop();
+    await app?.stop();
+  });
+
+  // Sends "abc" through the echoing device and waits for the area to end with `expected`.
+  async function echoed(expected: string): Promise<void> {
+    expect(
+      await app.invoke("serial_write", { data: [0x61, 0x62, 0x63] }),
+    ).toEqual({
+      ok: true,
+      value: null,
+    });
+    await waitForArea(app, new RegExp(`${expected}$`));
+  }
+
+  async function clear(): Promise<void> {
+    await click(app, "clearDataBtn");
+    await waitUntil(
+      app,
+      'return document.getElementById("receiveArea").textContent === ""',
+    );
+  }
+
+  it("keeps globals within a connection, and starts afresh on Clear and on reconnecting", async () => {
+    await clear();
+    await echoed("61 \n62 63 \n");
+    await echoed("61 \n62 63 \n61 62 63 \n");
+    await clear();
+    await echoed("^61 \n62 63 \n");
+    await click(app, "connectBtn");
+    await waitForLed(app, false);
+    await click(app, "connectBtn");
+    await waitForLed(app, true);
+    await echoed("Port opened[^\n]*(\n)?61 \n62 63 \n");
+    expect(await failureLines(app)).toEqual([]);
+  });
 });
