@@ -93,14 +93,6 @@ export const settingsMessages: MessagePairs = {
     "基于 GTK、WebKitGTK、Vue、Pinia、vue-i18n、CodeMirror 与 markdown-it 构建。",
     "Built with GTK, WebKitGTK, Vue, Pinia, vue-i18n, CodeMirror and markdown-it.",
   ],
-  "settings.empty.scripts": [
-    "断帧脚本编辑器将在这里打开。",
-    "The frame script editor opens here.",
-  ],
-  "settings.empty.diagnostics": [
-    "日志设置将在这里显示。",
-    "Log settings appear here.",
-  ],
   "sp.theme.reset.confirm": [
     "确定将“{0}”主题的数据颜色恢复为默认值？",
     'Restore the default data colours of the "{0}" theme?',
