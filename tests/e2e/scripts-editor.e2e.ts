@@ -168,6 +168,11 @@ describe("writing, testing and choosing a frame script in the editor", () => {
     await click(app, "fsxUse");
     await waitForText(app, "fsxUse", "In use");
     await click(app, "settingsCloseBtn");
+    // The dialog's veil takes clicks until its closing motion has ended.
+    await waitUntil(
+      app,
+      'const v = document.querySelector(".settings-veil"); return !v || getComputedStyle(v).display === "none"',
+    );
     expect(
       await app.driver.executeScript(
         'return document.getElementById("frameScriptId").value',
