@@ -6,6 +6,7 @@ import { settingsMessages } from "./messages/settings";
 import { connectionMessages } from "./messages/connection";
 import { terminalMessages } from "./messages/terminal";
 import { dataMessages } from "./messages/data";
+import { filterMessages } from "./messages/filters";
 
 export type Language = "zh" | "en";
 export type MessageTable = Readonly<Record<string, string>>;
@@ -16,6 +17,7 @@ const sources: readonly MessagePairs[] = [
   connectionMessages,
   terminalMessages,
   dataMessages,
+  filterMessages,
 ];
 
 function buildTables(): Record<Language, MessageTable> {
