@@ -12,7 +12,7 @@ import {
   type Tester,
 } from "./matchers";
 import { runSliced, type SliceClock, type SliceRun } from "./slices";
-import { guardSlow } from "./slowGuard";
+import { guardSlow, SLOW_CALL_MS } from "./slowGuard";
 
 /** What a view reads from the receive view. */
 export interface LogSource {
@@ -86,6 +86,7 @@ export class FilterView {
     private readonly log: LogSource,
     private readonly events: ViewEvents,
     private readonly clock?: SliceClock,
+    private readonly slowMs: number = SLOW_CALL_MS,
   ) {}
 
   /** Takes new filter settings and rebuilds. */
@@ -102,9 +103,11 @@ export class FilterView {
       },
     );
     const tester = buildTester(settings.raw, settings.regex, settings.caseSens);
+    const ms = this.slowMs;
     this.matcher =
-      matcher && settings.regex ? guardSlow(matcher, onSlow) : matcher;
-    this.tester = tester && settings.regex ? guardSlow(tester, onSlow) : tester;
+      matcher && settings.regex ? guardSlow(matcher, onSlow, ms) : matcher;
+    this.tester =
+      tester && settings.regex ? guardSlow(tester, onSlow, ms) : tester;
     this.events.error(syntax, syntax === null ? null : "syntax");
     this.rebuild();
   }

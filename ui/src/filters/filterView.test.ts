@@ -1,0 +1,212 @@
+import { afterEach, describe, expect, it } from "vitest";
+import type { LogEntry, RxEntry } from "../terminal/receive/logEntry";
+import { FilterView, type FilterSettings } from "./filterView";
+import type { SliceClock } from "./slices";
+
+function rx(idx: number, text: string, extra: Partial<RxEntry> = {}): RxEntry {
+  return {
+    type: "rx",
+    ts: "09:05:03.007",
+    idx,
+    breakAfter: false,
+    continuation: false,
+    data: null,
+    text,
+    raw: null,
+    ...extra,
+  };
+}
+
+const line = (type: "tx" | "sys", text: string): LogEntry => ({
+  type,
+  ts: "09:05:03.007",
+  text,
+});
+
+interface Rig {
+  view: FilterView;
+  log: LogEntry[];
+  counter: string[];
+  errors: Array<string | null>;
+  changed: number;
+  run(): void;
+  shown(): string[];
+  marks(): string[];
+}
+
+const rigs: Rig[] = [];
+afterEach(() => {
+  for (const r of rigs.splice(0)) {
+    r.view.close();
+    r.view.area.remove();
+  }
+});
+
+/** A view on a real element; `msPerRead` drives a clock that later tasks run by hand. */
+function rig(
+  settings: Partial<FilterSettings>,
+  log: LogEntry[] = [],
+  msPerRead = 0,
+  slowMs?: number,
+): Rig {
+  const area = document.createElement("div");
+  document.body.appendChild(area);
+  let t = 0;
+  const queue: Array<() => void> = [];
+  const clock: SliceClock = {
+    now: () => (t += msPerRead),
+    later: (fn) => {
+      queue.push(fn);
+      return () => queue.splice(queue.indexOf(fn), 1);
+    },
+  };
+  const r = {
+    log,
+    counter: [] as string[],
+    errors: [] as Array<string | null>,
+    changed: 0,
+  } as Rig;
+  r.view = new FilterView(
+    "v1",
+    area,
+    {
+      entries: () => r.log,
+      showTs: () => false,
+      maxChars: () => 200000,
+      maxFrames: () => 5000,
+    },
+    {
+      counter: (text) => r.counter.push(text),
+      error: (m) => r.errors.push(m),
+      linesChanged: () => r.changed++,
+      lineAdded: () => {},
+      rebuilt: () => {},
+      following: () => true,
+      toBottom: () => {},
+      follow: () => {},
+      rememberPosition: () => {},
+    },
+    clock,
+    slowMs,
+  );
+  r.run = () => {
+    while (queue.length > 0) queue.shift()!();
+  };
+  r.shown = () =>
+    Array.from(area.querySelectorAll(".rx-line"), (el) => el.textContent ?? "");
+  r.marks = () =>
+    Array.from(
+      area.querySelectorAll("mark.filter-hit"),
+      (el) => el.textContent ?? "",
+    );
+  r.view.apply({
+    raw: "",
+    regex: false,
+    caseSens: false,
+    invert: false,
+    ...settings,
+  });
+  rigs.push(r);
+  return r;
+}
+
+describe("a filter view", () => {
+  it("shows matching frames with their hits marked, and hides them when inverted", () => {
+    const log = [
+      rx(1, "Error: OK\n"),
+      rx(2, "fine\n"),
+      line("sys", "[SYS] ok done\n"),
+    ];
+    const plain = rig({ raw: "ok|err" }, log);
+    expect(plain.shown()).toEqual(["Error: OK\n", "[SYS] ok done"]);
+    expect(plain.marks()).toEqual(["Err", "OK", "ok"]);
+    expect(plain.counter.at(-1)).toBe("2/3");
+
+    const inverted = rig({ raw: "ok|err", invert: true }, log);
+    expect(inverted.shown()).toEqual(["fine\n"]);
+    expect(inverted.marks()).toEqual([]);
+  });
+
+  it("tests a frame that arrives in pieces as a whole, and counts it once", () => {
+    const r = rig({ raw: "error" });
+    r.view.entryAdded(rx(1, "ER"));
+    expect(r.shown()).toEqual([]);
+    r.view.entryAdded(rx(1, "ROR\n", { continuation: true }));
+    expect(r.shown()).toEqual(["ERROR\n"]);
+    expect(r.counter.at(-1)).toBe("1/1");
+
+    // Under "!" the same frame shows first and goes when the matching piece arrives.
+    const inv = rig({ raw: "error", invert: true });
+    inv.view.entryAdded(rx(1, "ER"));
+    expect(inv.shown()).toEqual(["ER"]);
+    inv.view.entryAdded(rx(1, "ROR\n", { continuation: true }));
+    expect(inv.shown()).toEqual([]);
+    expect(inv.changed).toBe(1);
+  });
+
+  it("shows everything with a bad expression, says why, and keeps its counter empty", () => {
+    const r = rig({ raw: "(", regex: true }, [rx(1, "a\n"), rx(2, "b\n")]);
+    expect(r.shown()).toEqual(["a\n", "b\n"]);
+    expect(r.errors.at(-1)).toMatch(/\S/);
+    expect(r.counter.at(-1)).toBe("");
+  });
+
+  it("rebuilds a large log in slices, showing the counter with an ellipsis meanwhile", () => {
+    const log = Array.from({ length: 1000 }, (_, i) =>
+      rx(i + 1, `line ${i % 3 === 0 ? "hit" : "miss"}\n`),
+    );
+    const r = rig({ raw: "hit" }, log, 1);
+    expect(r.view.rebuilding).toBe(true);
+    expect(r.counter.at(-1)).toMatch(/ …$/);
+    // Entries that arrive meanwhile are taken from the log by the rebuild itself.
+    log.push(rx(1001, "late hit\n"));
+    r.view.entryAdded(log[1000]);
+    r.run();
+    expect(r.view.rebuilding).toBe(false);
+    expect(r.shown()).toHaveLength(335);
+    expect(r.shown().at(-1)).toBe("late hit\n");
+    expect(r.counter.at(-1)).toBe("335/1001");
+  });
+
+  it("resumes after entries were trimmed from the log's front meanwhile", () => {
+    const log = Array.from({ length: 200 }, (_, i) => rx(i + 1, `n${i + 1}\n`));
+    const r = rig({ raw: "n" }, log, 1);
+    expect(r.view.rebuilding).toBe(true);
+    log.splice(0, 50);
+    r.view.logTrimmed(50);
+    r.run();
+    const shown = r.shown();
+    // Nothing is taken twice, and the newest entry is there.
+    expect(new Set(shown).size).toBe(shown.length);
+    expect(shown.at(-1)).toBe("n200\n");
+  });
+
+  it("drops a regular expression that backtracks for too long and shows everything", async () => {
+    // Nested quantifiers on a line that almost matches: exponential work. The page's engine
+    // gives up at its own limit, but that alone still costs a few hundred ms per line.
+    const bad = "a".repeat(24) + "b\n";
+    const log = [rx(1, "ok\n"), rx(2, bad), rx(3, "fine\n")];
+    const r = rig({ raw: "^(a+)+$", regex: true }, log, 0, 5);
+    await Promise.resolve();
+    r.run();
+    expect(r.errors.at(-1)).toBe("slow");
+    expect(r.view.tester).toBeNull();
+    expect(r.shown()).toEqual(["ok\n", bad, "fine\n"]);
+  });
+
+  it("keeps within the frame limit by removing the oldest lines", () => {
+    const r = rig({});
+    const limited = r.view as unknown as { log: { maxFrames: () => number } };
+    limited.log.maxFrames = () => 100;
+    for (let i = 1; i <= 101; i++) r.view.entryAdded(rx(i, `l${i}\n`));
+    expect(r.view.lineCount).toBe(80);
+    expect(r.shown()[0]).toBe("l22\n");
+  });
+
+  it("empties on Clear, with 0/0 under a highlighter", () => {
+    const r = rig({ raw: "a" }, [rx(1, "a\n")]);
+    r.view.clear();
+    expect(r.shown()).toEqual([]);
+    expect(r.counter.at(-1)).toBe("0/0");
+  });
+});
