@@ -25,12 +25,14 @@ export async function preparePage(
   app: App,
   extraPorts: ListedPort[] = [],
 ): Promise<void> {
+  // The old document answers until the reload replaces it, so it carries a mark to wait out.
   await app.driver.executeScript(
-    'localStorage.setItem("serialLang", "en"); location.reload();',
+    'window.__beforeReload = true; localStorage.setItem("serialLang", "en"); location.reload();',
   );
   await waitUntil(
     app,
-    'return document.readyState === "complete" && !!document.getElementById("connectBtn")',
+    'return !window.__beforeReload && document.readyState === "complete" && !!window.__quillon && !!document.getElementById("connectBtn")',
+    "the reloaded page",
   );
   await app.driver.executeScript(
     `const ports = arguments[0];
