@@ -4,6 +4,7 @@
 
 import { defineStore } from "pinia";
 import { markRaw, reactive, ref } from "vue";
+import { measureSince } from "../chart/timing";
 import { translate } from "../i18n/language";
 import type { FollowArea } from "../terminal/receive/followArea";
 import type { LogEntry } from "../terminal/receive/logEntry";
@@ -13,6 +14,8 @@ import { SearchMarks } from "./searchMarks";
 export const MAIN_VIEW = "main";
 export const FILTER_APPLY_MS = 200;
 export const SEARCH_RUN_MS = 150;
+/** User Timing entry of each search run, for profilers and the benchmark driver. */
+export const SEARCH_MEASURE = "quillon:search";
 
 export interface TabRecord {
   id: string;
@@ -98,8 +101,13 @@ export const useFilterStore = defineStore("filters", () => {
     if (searchTimer !== null) clearTimeout(searchTimer);
     searchTimer = null;
     if (!searchOpen.value) return;
-    if (searchKeyword.value === "") search.end();
-    else search.run(activeArea(), searchKeyword.value);
+    if (searchKeyword.value === "") {
+      search.end();
+      return;
+    }
+    const start = performance.now();
+    search.run(activeArea(), searchKeyword.value);
+    measureSince(SEARCH_MEASURE, start);
   }
 
   function searchInput(text: string): void {
@@ -212,6 +220,10 @@ export const useFilterStore = defineStore("filters", () => {
   function activateView(id: string): void {
     if (!tabs.value.some((t) => t.id === id)) return;
     activeViewId.value = id;
+    for (const [key, p] of parts) {
+      p.view.hidden = key !== id;
+      if (key === id) p.view.showHighlights();
+    }
     const follow = id === MAIN_VIEW ? mainFollow : parts.get(id)?.follow;
     if (follow?.following) follow.requestBottom();
     if (searchOpen.value) runSearch();

@@ -17,6 +17,8 @@ function rx(idx: number, text: string, extra: Partial<RxEntry> = {}): RxEntry {
   };
 }
 
+const settle = () => Promise.resolve();
+
 const line = (type: "tx" | "sys", text: string): LogEntry => ({
   type,
   ts: "09:05:03.007",
@@ -31,6 +33,8 @@ interface Rig {
   changed: number;
   run(): void;
   shown(): string[];
+  /** The view's frames as one text. */
+  text(): string;
   marks(): string[];
 }
 
@@ -94,6 +98,7 @@ function rig(
   };
   r.shown = () =>
     Array.from(area.querySelectorAll(".rx-line"), (el) => el.textContent ?? "");
+  r.text = () => area.textContent ?? "";
   r.marks = () =>
     Array.from(
       area.querySelectorAll("mark.filter-hit"),
@@ -127,19 +132,23 @@ describe("a filter view", () => {
     expect(inverted.marks()).toEqual([]);
   });
 
-  it("tests a frame that arrives in pieces as a whole, and counts it once", () => {
+  it("tests a frame that arrives in pieces as a whole, and counts it once", async () => {
     const r = rig({ raw: "error" });
     r.view.entryAdded(rx(1, "ER"));
+    await settle();
     expect(r.shown()).toEqual([]);
     r.view.entryAdded(rx(1, "ROR\n", { continuation: true }));
+    await settle();
     expect(r.shown()).toEqual(["ERROR\n"]);
     expect(r.counter.at(-1)).toBe("1/1");
 
     // Under "!" the same frame shows first and goes when the matching piece arrives.
     const inv = rig({ raw: "error", invert: true });
     inv.view.entryAdded(rx(1, "ER"));
+    await settle();
     expect(inv.shown()).toEqual(["ER"]);
     inv.view.entryAdded(rx(1, "ROR\n", { continuation: true }));
+    await settle();
     expect(inv.shown()).toEqual([]);
     expect(inv.changed).toBe(1);
   });
@@ -163,8 +172,9 @@ describe("a filter view", () => {
     r.view.entryAdded(log[1000]);
     r.run();
     expect(r.view.rebuilding).toBe(false);
-    expect(r.shown()).toHaveLength(335);
-    expect(r.shown().at(-1)).toBe("late hit\n");
+    expect(r.text().match(/hit\n/g)).toHaveLength(335);
+    expect(r.text()).not.toMatch(/miss/);
+    expect(r.text().endsWith("line hit\nlate hit\n")).toBe(true);
     expect(r.counter.at(-1)).toBe("335/1001");
   });
 
@@ -175,10 +185,10 @@ describe("a filter view", () => {
     log.splice(0, 50);
     r.view.logTrimmed(50);
     r.run();
-    const shown = r.shown();
+    const shown = r.text().split("\n").slice(0, -1);
     // Nothing is taken twice, and the newest entry is there.
     expect(new Set(shown).size).toBe(shown.length);
-    expect(shown.at(-1)).toBe("n200\n");
+    expect(shown.at(-1)).toBe("n200");
   });
 
   it("drops a regular expression that backtracks for too long and shows everything", async () => {
@@ -191,16 +201,46 @@ describe("a filter view", () => {
     r.run();
     expect(r.errors.at(-1)).toBe("slow");
     expect(r.view.tester).toBeNull();
-    expect(r.shown()).toEqual(["ok\n", bad, "fine\n"]);
+    expect(r.text()).toBe(`ok\n${bad}fine\n`);
   });
 
-  it("keeps within the frame limit by removing the oldest lines", () => {
+  it("keeps within the frame limit by removing the oldest lines, building only those kept", async () => {
     const r = rig({});
     const limited = r.view as unknown as { log: { maxFrames: () => number } };
     limited.log.maxFrames = () => 100;
-    for (let i = 1; i <= 101; i++) r.view.entryAdded(rx(i, `l${i}\n`));
+    for (let i = 1; i <= 100; i++) r.view.entryAdded(rx(i, `l${i}\n`));
+    await settle();
+    expect(r.view.lineCount).toBe(100);
+    r.view.entryAdded(rx(101, "l101\n"));
+    await settle();
     expect(r.view.lineCount).toBe(80);
-    expect(r.shown()[0]).toBe("l22\n");
+    expect(r.text().startsWith("l22\n")).toBe(true);
+    // A burst past the limit in one task builds only what stays.
+    const built: number[] = [];
+    const observer = new MutationObserver((m) =>
+      built.push(m.reduce((n, x) => n + x.addedNodes.length, 0)),
+    );
+    observer.observe(r.view.area, { childList: true });
+    for (let i = 102; i <= 1000; i++) r.view.entryAdded(rx(i, `l${i}\n`));
+    await settle();
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    observer.disconnect();
+    expect(built.reduce((a, b) => a + b, 0)).toBeLessThanOrEqual(100);
+    expect(r.text().endsWith("l999\nl1000\n")).toBe(true);
+    expect(r.view.lineCount).toBeLessThanOrEqual(100);
+  });
+
+  it("marks the lines of a hidden view once it is shown", async () => {
+    const r = rig({ raw: "hit" });
+    r.view.hidden = true;
+    r.view.entryAdded(rx(1, "a hit\n"));
+    r.view.entryAdded(rx(2, "another hit\n"));
+    await settle();
+    expect(r.text()).toBe("a hit\nanother hit\n");
+    expect(r.marks()).toEqual([]);
+    r.view.showHighlights();
+    expect(r.marks()).toEqual(["hit", "hit"]);
+    expect(r.text()).toBe("a hit\nanother hit\n");
   });
 
   it("empties on Clear, with 0/0 under a highlighter", () => {

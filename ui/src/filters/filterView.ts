@@ -49,12 +49,29 @@ export interface FilterSettings {
 interface FrameRecord {
   idx: number | null;
   role: LogEntry["type"];
+  /** The line element, once built; received frames that can no longer change share one. */
   el: HTMLElement | null;
+  group: Group | null;
   text: string;
   matched: boolean;
+  /** Counted in `lines` (shown). */
+  listed: boolean;
+  /** Its text changed since its element was last painted. */
+  dirty: boolean;
+}
+
+/** Completed received frames drawn together in one line element, as the main view does. */
+interface Group {
+  el: HTMLElement;
+  recs: FrameRecord[];
+  chars: number;
+  /** Records of it still shown. */
+  live: number;
 }
 
 const TRIM_KEEP = 0.8;
+/** A shared element stops taking frames at about this many characters. */
+const GROUP_CHARS = 4096;
 /** Entries between clock checks while rebuilding; a regular expression checks after each. */
 const CHECK_EVERY = 16;
 
@@ -72,12 +89,15 @@ export class FilterView {
   charCount = 0;
   rebuilding = false;
   private rxFrame: FrameRecord | null = null;
-  /** Records whose element is in the area (or in the rebuild's fragment), oldest first. */
+  /** Records shown (their elements built or waiting for `build`), oldest first. */
   private lines: FrameRecord[] = [];
   private run: SliceRun | null = null;
   /** Log entries the running rebuild has taken (the log position of the next one). */
   private done = 0;
-  private frag: DocumentFragment | null = null;
+  /** Entries of the current task, taken at its end. */
+  private pending: LogEntry[] = [];
+  /** Records whose element must be built or painted, in the order they changed. */
+  private dirty: FrameRecord[] = [];
   private closed = false;
 
   constructor(
@@ -126,11 +146,40 @@ export class FilterView {
     return this.tester(text) !== this.settings.invert;
   }
 
+  /** Highlighting marks of a hidden view wait until it is shown (`showHighlights`). */
+  hidden = false;
+  private unmarked = new Set<HTMLElement>();
+
+  private highlight(el: HTMLElement, text: string): void {
+    if (this.matcher && !this.settings.invert && !this.rebuilding) {
+      if (this.hidden) {
+        el.textContent = text;
+        this.unmarked.add(el);
+        return;
+      }
+      setHighlighted(el, text, this.matcher(text), MAX_RANGES);
+    } else el.textContent = text;
+    this.unmarked.delete(el);
+  }
+
+  /** The view is shown again: its lines get the marks they missed while hidden. */
+  showHighlights(): void {
+    this.hidden = false;
+    const matcher = this.matcher;
+    const els = [...this.unmarked];
+    this.unmarked.clear();
+    if (!matcher || this.settings.invert) return;
+    for (const el of els)
+      if (el.isConnected) {
+        const text = el.textContent ?? "";
+        setHighlighted(el, text, matcher(text), MAX_RANGES);
+      }
+  }
+
   private paint(rec: FrameRecord): void {
-    if (!rec.el) return;
-    if (this.matcher && !this.settings.invert && !this.rebuilding)
-      setHighlighted(rec.el, rec.text, this.matcher(rec.text), MAX_RANGES);
-    else rec.el.textContent = rec.text;
+    if (rec.group)
+      this.highlight(rec.group.el, rec.group.recs.map((r) => r.text).join(""));
+    else if (rec.el) this.highlight(rec.el, rec.text);
   }
 
   private makeElement(role: LogEntry["type"]): HTMLElement {
@@ -141,7 +190,10 @@ export class FilterView {
     return el;
   }
 
-  /** Adds one log entry; returns whether a line on screen changed in place. */
+  /**
+   * Takes one log entry into the frame records; elements are built later, in `build`, for
+   * what is still shown then. Returns whether a line already on screen changed or went.
+   */
   private addEntry(entry: LogEntry): boolean {
     const piece = filterLineText(entry, this.log.showTs());
     let rec: FrameRecord;
@@ -152,38 +204,97 @@ export class FilterView {
         idx: entry.type === "rx" ? entry.idx : null,
         role: entry.type,
         el: null,
+        group: null,
         text: "",
         matched: false,
+        listed: false,
+        dirty: false,
       };
       this.totalPackets++;
       if (entry.type === "rx") this.rxFrame = rec;
     }
-    const before = rec.el ? rec.text.length : 0;
+    const before = rec.listed ? rec.text.length : 0;
     rec.text = keepNewest(rec.text + piece, this.log.maxChars());
     const shown = this.shows(rec.text);
     this.shownPackets += Number(shown) - Number(rec.matched);
     rec.matched = shown;
     if (shown) {
-      const existed = rec.el !== null;
-      if (!rec.el) {
-        rec.el = this.makeElement(rec.role);
-        (this.frag ?? this.area).appendChild(rec.el);
+      if (!rec.listed) {
+        rec.listed = true;
         this.lines.push(rec);
       }
-      this.paint(rec);
       this.charCount += rec.text.length - before;
-      if (!existed && !this.rebuilding) this.events.lineAdded(rec.el);
-      return existed;
+      if (!rec.dirty) {
+        rec.dirty = true;
+        this.dirty.push(rec);
+      }
+      return rec.el !== null;
     }
-    if (rec.el) {
-      rec.el.remove();
-      rec.el = null;
-      this.charCount -= before;
-      const at = this.lines.lastIndexOf(rec);
-      if (at >= 0) this.lines.splice(at, 1);
-      return true;
+    if (!rec.listed) return false;
+    rec.listed = false;
+    this.charCount -= before;
+    const at = this.lines.lastIndexOf(rec);
+    if (at >= 0) this.lines.splice(at, 1);
+    if (!rec.el) return false;
+    this.unplace(rec);
+    return true;
+  }
+
+  /**
+   * Builds and paints the elements of records that changed and are still shown; new ones go
+   * to `target` in order. Received frames other than the current one can no longer change, so
+   * runs of them share an element: a burst of short frames builds a few elements, not one per
+   * frame. Returns the new elements.
+   */
+  private build(target: Node): HTMLElement[] {
+    const made: HTMLElement[] = [];
+    let group: Group | null = null;
+    const closeGroup = () => {
+      if (group) this.paint(group.recs[0]);
+      group = null;
+    };
+    for (const rec of this.dirty) {
+      rec.dirty = false;
+      if (!rec.listed) continue;
+      if (rec.el) {
+        this.paint(rec);
+        continue;
+      }
+      if (rec.role === "rx" && rec !== this.rxFrame) {
+        if (!group || group.chars >= GROUP_CHARS) {
+          closeGroup();
+          const el = this.makeElement("rx");
+          target.appendChild(el);
+          made.push(el);
+          group = { el, recs: [], chars: 0, live: 0 };
+        }
+        group.recs.push(rec);
+        group.chars += rec.text.length;
+        group.live++;
+        rec.group = group;
+        rec.el = group.el;
+        continue;
+      }
+      closeGroup();
+      rec.el = this.makeElement(rec.role);
+      target.appendChild(rec.el);
+      made.push(rec.el);
+      this.paint(rec);
     }
-    return false;
+    closeGroup();
+    this.dirty = [];
+    return made;
+  }
+
+  /** Takes a record's element off the screen (a shared one when its last record goes). */
+  private unplace(rec: FrameRecord): void {
+    const g = rec.group;
+    if (g) {
+      g.recs.splice(g.recs.indexOf(rec), 1);
+      if (--g.live === 0) g.el.remove();
+    } else rec.el?.remove();
+    rec.el = null;
+    rec.group = null;
   }
 
   /** Drops the oldest lines past the limits; returns whether any went. */
@@ -203,11 +314,14 @@ export class FilterView {
     ) {
       const rec = this.lines[n++];
       chars -= rec.text.length;
-      rec.el?.remove();
-      rec.el = null;
+      rec.listed = false;
+      this.unplace(rec);
     }
     this.lines.splice(0, n);
     this.charCount = chars;
+    // Trimming from the front can leave the first shared element part shown.
+    const first = this.lines[0];
+    if (n > 0 && first?.group && !first.dirty) this.paint(first);
     if (keepView) {
       this.area.scrollTop -= before - this.area.scrollHeight;
       this.events.rememberPosition();
@@ -226,13 +340,27 @@ export class FilterView {
     );
   }
 
-  /** A new log entry (ignored while a rebuild runs: it reaches the entry itself). */
+  /**
+   * A new log entry (ignored while a rebuild runs: it reaches the entry itself). Entries of one
+   * task are taken together at its end, so a burst of frames builds only the lines that stay.
+   */
   entryAdded(entry: LogEntry): void {
     if (this.rebuilding || this.closed) return;
+    this.pending.push(entry);
+    if (this.pending.length === 1) queueMicrotask(() => this.takePending());
+  }
+
+  private takePending(): void {
+    const entries = this.pending;
+    this.pending = [];
+    if (entries.length === 0 || this.rebuilding || this.closed) return;
     const following = this.events.following();
-    const changed = this.addEntry(entry);
-    this.showCounter();
+    let changed = false;
+    for (const entry of entries) changed = this.addEntry(entry) || changed;
     const trimmed = this.trim();
+    const made = this.build(this.area);
+    this.showCounter();
+    for (const el of made) this.events.lineAdded(el);
     if (changed || trimmed) this.events.linesChanged();
     if (following) this.events.toBottom();
   }
@@ -251,7 +379,9 @@ export class FilterView {
     this.totalPackets = 0;
     this.shownPackets = 0;
     this.charCount = 0;
-    this.frag = null;
+    this.pending = [];
+    this.dirty = [];
+    this.unmarked.clear();
     this.rebuilding = false;
   }
 
@@ -261,8 +391,6 @@ export class FilterView {
     this.reset();
     this.rebuilding = true;
     this.done = 0;
-    this.frag = this.area.ownerDocument.createDocumentFragment();
-    const frag = this.frag;
     this.run = runSliced(
       {
         step: () => {
@@ -273,17 +401,17 @@ export class FilterView {
           return true;
         },
         paused: () => this.showCounter(),
-        done: () => this.finishRebuild(frag),
+        done: () => this.finishRebuild(),
       },
       { checkEvery: this.settings.regex ? 1 : CHECK_EVERY, clock: this.clock },
     );
   }
 
-  private finishRebuild(frag: DocumentFragment): void {
+  private finishRebuild(): void {
     this.rebuilding = false;
-    this.frag = null;
     this.run = null;
-    for (const rec of this.lines) this.paint(rec);
+    const frag = this.area.ownerDocument.createDocumentFragment();
+    this.build(frag);
     this.area.appendChild(frag);
     this.events.follow();
     this.showCounter();
