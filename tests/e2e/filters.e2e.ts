@@ -14,13 +14,16 @@ import { Simulator } from "./sim";
 
 const PANE = ".filter-pane:not([hidden])";
 
-// The text of each line element in the active filter view.
+// The active filter view's text, line by line; frames that can no longer change share elements.
 async function viewLines(app: App): Promise<string[]> {
-  return app.driver.executeScript<string[]>(
-    `return Array.from(document.querySelectorAll(arguments[0] + " .rx-line"), (l) => l.textContent)`,
+  const text = await app.driver.executeScript<string>(
+    "return document.querySelector(arguments[0] + ' .filter-area').textContent",
     PANE,
   );
+  return text.split("\n").filter((l) => l !== "");
 }
+
+const VIEW_LINES = `Array.from(document.querySelector(arguments[0] + " .filter-area").textContent.split("\\n")).filter((l) => l !== "")`;
 
 async function connect(app: App, sim: Simulator): Promise<void> {
   await preparePage(app, [{ path: sim.endpoint }]);
@@ -76,24 +79,32 @@ describe("filter views over a streaming device", () => {
     await box(app, "regex");
     await (await filterField(app)).sendKeys("^line \\d*[02468] ");
     // Lines keep arriving. Typing may apply a part of the expression first, so the wait is for
-    // the whole one: several lines, every one after the first an even line.
+    // the whole one: the newest four lines all even.
     await waitUntil(
       app,
-      `const lines = Array.from(document.querySelectorAll(arguments[0] + " .rx-line"), (l) => l.textContent);
-       return lines.length >= 4 && lines.slice(1).every((l) => /^line \\d*[02468] t=[\\d.]+s\\n$/.test(l));`,
+      `const lines = ${VIEW_LINES};
+       return lines.length >= 4 && lines.slice(-4).every((l) => /^line \\d*[02468] t=[\\d.]+s$/.test(l));`,
       "four even lines in the filter view",
       PANE,
     );
     const lines = await viewLines(app);
-    // Lines sent before the port opened arrive together, as one frame that starts with line 0.
+    // Lines sent before the port opened arrive together, as one frame.
     expect(lines[0]).toMatch(/^line \d*[02468] t=/);
-    for (const line of lines.slice(1))
-      expect(line).toMatch(/^line \d*[02468] t=[\d.]+s\n$/);
+    // That frame's lines are numbered one after another; every line after it is even.
+    const number = (l: string) => Number(/^line (\d+) /.exec(l)?.[1]);
+    let first = 1;
+    while (
+      first < lines.length &&
+      number(lines[first]) === number(lines[0]) + first
+    )
+      first++;
+    for (const line of lines.slice(first))
+      expect(line).toMatch(/^line \d*[02468] t=[\d.]+s$/);
     const marks = await app.driver.executeScript<string[]>(
       `return Array.from(document.querySelectorAll(arguments[0] + " mark.filter-hit"), (m) => m.textContent)`,
       PANE,
     );
-    expect(marks.length).toBe(lines.length);
+    expect(marks.length).toBeGreaterThanOrEqual(4);
     for (const m of marks) expect(m).toMatch(/^line \d*[02468] $/);
     // The counter reads shown/total frames; the main view still has the odd lines.
     const [shown, total] = (
@@ -117,15 +128,11 @@ describe("filter views over a streaming device", () => {
     await box(app, "invert");
     await waitUntil(
       app,
-      `const lines = Array.from(document.querySelectorAll(arguments[0] + " .rx-line"), (l) => l.textContent);
-       return lines.length >= 3 && lines.slice(-3).every((l) => /^line \\d*[13579] t=/.test(l));`,
+      `const lines = ${VIEW_LINES};
+       return lines.length >= 3 && lines.slice(-3).every((l) => /^line \\d*[13579] t=[\\d.]+s$/.test(l));`,
       "odd lines in the inverted view",
       PANE,
     );
-    const lines = await viewLines(app);
-    // The system line of the open is not a numbered line, so it shows here too.
-    for (const line of lines.slice(-3))
-      expect(line).toMatch(/^line \d*[13579] t=[\d.]+s\n$/);
     expect(
       await app.driver.executeScript(
         `return document.querySelectorAll(arguments[0] + " mark.filter-hit").length`,
@@ -151,7 +158,7 @@ describe("filter views over a streaming device", () => {
     expect(message).toMatch(/^Invalid regular expression: /);
     await waitUntil(
       app,
-      `const lines = Array.from(document.querySelectorAll(arguments[0] + " .rx-line"), (l) => l.textContent);
+      `const lines = ${VIEW_LINES};
        return lines.some((l) => /^line \\d*[13579] /.test(l)) && lines.some((l) => /^line \\d*[02468] /.test(l));`,
       "odd and even lines in the view",
       PANE,

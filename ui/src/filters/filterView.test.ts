@@ -230,6 +230,17 @@ describe("a filter view", () => {
     expect(r.view.lineCount).toBeLessThanOrEqual(100);
   });
 
+  it("matches frames that share an element one by one", () => {
+    const r = rig({ raw: "^a", regex: true }, [
+      rx(1, "ab a\n"),
+      rx(2, "ac\n"),
+      rx(3, "x\n"),
+    ]);
+    expect(r.text()).toBe("ab a\nac\n");
+    expect(r.marks()).toEqual(["a", "a"]);
+    expect(r.view.area.querySelectorAll(".rx-line").length).toBeLessThan(2);
+  });
+
   it("marks the lines of a hidden view once it is shown", async () => {
     const r = rig({ raw: "hit" });
     r.view.hidden = true;

@@ -9,6 +9,7 @@ import {
   buildTester,
   MAX_RANGES,
   type Highlighter,
+  type Range,
   type Tester,
 } from "./matchers";
 import { runSliced, type SliceClock, type SliceRun } from "./slices";
@@ -148,38 +149,53 @@ export class FilterView {
 
   /** Highlighting marks of a hidden view wait until it is shown (`showHighlights`). */
   hidden = false;
-  private unmarked = new Set<HTMLElement>();
+  private unmarked = new Set<FrameRecord>();
 
-  private highlight(el: HTMLElement, text: string): void {
-    if (this.matcher && !this.settings.invert && !this.rebuilding) {
-      if (this.hidden) {
-        el.textContent = text;
-        this.unmarked.add(el);
-        return;
-      }
-      setHighlighted(el, text, this.matcher(text), MAX_RANGES);
-    } else el.textContent = text;
-    this.unmarked.delete(el);
+  /**
+   * The element's text: the frames' texts one after another, each frame's hits marked (a
+   * shared element is matched frame by frame, so "^" still means a frame's start).
+   */
+  private highlight(rec: FrameRecord, el: HTMLElement, texts: string[]): void {
+    const text = texts.join("");
+    const matcher = this.matcher;
+    if (!matcher || this.settings.invert || this.rebuilding) {
+      el.textContent = text;
+      this.unmarked.delete(rec);
+      return;
+    }
+    if (this.hidden) {
+      el.textContent = text;
+      this.unmarked.add(rec);
+      return;
+    }
+    this.unmarked.delete(rec);
+    const ranges: Range[] = [];
+    let offset = 0;
+    for (const t of texts) {
+      for (const [a, b] of matcher(t)) ranges.push([a + offset, b + offset]);
+      if (ranges.length >= MAX_RANGES) break;
+      offset += t.length;
+    }
+    setHighlighted(el, text, ranges, MAX_RANGES);
+  }
+
+  private paint(rec: FrameRecord): void {
+    const g = rec.group;
+    if (g)
+      this.highlight(
+        g.recs[0] ?? rec,
+        g.el,
+        g.recs.map((r) => r.text),
+      );
+    else if (rec.el) this.highlight(rec, rec.el, [rec.text]);
   }
 
   /** The view is shown again: its lines get the marks they missed while hidden. */
   showHighlights(): void {
     this.hidden = false;
-    const matcher = this.matcher;
-    const els = [...this.unmarked];
+    const recs = [...this.unmarked];
     this.unmarked.clear();
-    if (!matcher || this.settings.invert) return;
-    for (const el of els)
-      if (el.isConnected) {
-        const text = el.textContent ?? "";
-        setHighlighted(el, text, matcher(text), MAX_RANGES);
-      }
-  }
-
-  private paint(rec: FrameRecord): void {
-    if (rec.group)
-      this.highlight(rec.group.el, rec.group.recs.map((r) => r.text).join(""));
-    else if (rec.el) this.highlight(rec.el, rec.text);
+    for (const rec of recs) if (rec.listed) this.paint(rec);
   }
 
   private makeElement(role: LogEntry["type"]): HTMLElement {
@@ -292,6 +308,7 @@ export class FilterView {
     if (g) {
       g.recs.splice(g.recs.indexOf(rec), 1);
       if (--g.live === 0) g.el.remove();
+      else if (this.unmarked.delete(rec)) this.unmarked.add(g.recs[0]);
     } else rec.el?.remove();
     rec.el = null;
     rec.group = null;
