@@ -230,6 +230,17 @@ describe("a filter view", () => {
     expect(r.view.lineCount).toBeLessThanOrEqual(100);
   });
 
+  it("draws only the newest part of a burst, counting all of it", async () => {
+    const r = rig({ raw: "n" });
+    for (let i = 1; i <= 2000; i++)
+      r.view.entryAdded(rx(i, `n${String(i).padStart(8, "0")}\n`));
+    await settle();
+    // Ten characters a frame within the 4096 of one draw: the newest 410 frames.
+    expect(r.text().length).toBe(4100);
+    expect(r.text().endsWith("n00002000\n")).toBe(true);
+    expect(r.counter.at(-1)).toBe("2000/2000");
+  });
+
   it("matches frames that share an element one by one", () => {
     const r = rig({ raw: "^a", regex: true }, [
       rx(1, "ab a\n"),

@@ -12,6 +12,7 @@ import {
   type Range,
   type Tester,
 } from "./matchers";
+import { drawBudget } from "../terminal/receive/retention";
 import { runSliced, type SliceClock, type SliceRun } from "./slices";
 import { guardSlow, SLOW_CALL_MS } from "./slowGuard";
 
@@ -302,6 +303,38 @@ export class FilterView {
     return made;
   }
 
+  /**
+   * Like the main view's drawing, a burst shows only its newest part: walking back from the
+   * newest new line, lines are kept until their text reaches the budget (the one that crosses
+   * it still shows); older new lines of the burst stay counted but are not drawn.
+   */
+  private skipOlder(budget: number): void {
+    let sum = 0;
+    let cut = -1;
+    for (let i = this.dirty.length - 1; i >= 0; i--) {
+      const rec = this.dirty[i];
+      if (rec.el || !rec.listed) continue;
+      if (sum >= budget) {
+        cut = i;
+        break;
+      }
+      sum += rec.text.length;
+    }
+    if (cut < 0) return;
+    const skipped = new Set<FrameRecord>();
+    for (let i = 0; i <= cut; i++) {
+      const rec = this.dirty[i];
+      if (rec.el || !rec.listed || rec === this.rxFrame) continue;
+      rec.listed = false;
+      rec.dirty = false;
+      this.charCount -= rec.text.length;
+      skipped.add(rec);
+    }
+    if (skipped.size === 0) return;
+    this.lines = this.lines.filter((r) => !skipped.has(r));
+    this.dirty = this.dirty.filter((r) => !skipped.has(r));
+  }
+
   /** Takes a record's element off the screen (a shared one when its last record goes). */
   private unplace(rec: FrameRecord): void {
     const g = rec.group;
@@ -374,6 +407,7 @@ export class FilterView {
     const following = this.events.following();
     let changed = false;
     for (const entry of entries) changed = this.addEntry(entry) || changed;
+    this.skipOlder(drawBudget(this.log.maxChars()));
     const trimmed = this.trim();
     const made = this.build(this.area);
     this.showCounter();
