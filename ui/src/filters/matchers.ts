@@ -20,7 +20,12 @@ export function compileFilter(
     const flags = (global ? "g" : "") + (caseSens ? "" : "i");
     return { ok: true, re: new RegExp(text, flags) };
   } catch (e) {
-    return { ok: false, error: e instanceof Error ? e.message : String(e) };
+    const message = e instanceof Error ? e.message : String(e);
+    // The engine's text repeats what the interface already says around it.
+    return {
+      ok: false,
+      error: message.replace(/^Invalid regular expression:\s*/i, ""),
+    };
   }
 }
 
