@@ -331,7 +331,13 @@ export class FilterView {
       skipped.add(rec);
     }
     if (skipped.size === 0) return;
-    this.lines = this.lines.filter((r) => !skipped.has(r));
+    // New lines sit at the end of the list, so only its tail is filtered.
+    let tail = this.lines.length;
+    let left = skipped.size;
+    while (tail > 0 && left > 0) if (skipped.has(this.lines[--tail])) left--;
+    this.lines = this.lines
+      .slice(0, tail)
+      .concat(this.lines.slice(tail).filter((r) => !skipped.has(r)));
     this.dirty = this.dirty.filter((r) => !skipped.has(r));
   }
 
