@@ -24,7 +24,7 @@ export interface TabRecord {
 
 export interface FilterBar extends FilterSettings {
   counter: string;
-  /** The expression's problem shown under the field, or "". */
+  /** The engine's words for a syntax error, shown under the field. */
   error: string;
   errorKind: "syntax" | "slow" | null;
 }
@@ -175,12 +175,7 @@ export const useFilterStore = defineStore("filters", () => {
       },
       error: (message, kind) => {
         bar.errorKind = kind;
-        bar.error =
-          kind === "syntax"
-            ? translate("filter.regexError", undefined, message ?? "")
-            : kind === "slow"
-              ? translate("filter.regexSlow")
-              : "";
+        bar.error = kind === "syntax" ? (message ?? "") : "";
       },
       linesChanged: () => queueRecollect(id),
       lineAdded: (el) => {

@@ -13,7 +13,7 @@ import { useWaveformStore } from "../chart/waveformStore";
 import { formatValue } from "../chart/format";
 import { createDecoder } from "../terminal/receive/encodings";
 import { usePreferencesStore } from "../settings/preferences";
-import { translate } from "../i18n/language";
+import { useTranslate } from "../i18n/useTranslate";
 import {
   buildHighlighter,
   buildTester,
@@ -84,6 +84,8 @@ export function useStreamView() {
   const stream = useStreamStore();
   const wave = useWaveformStore();
   const prefs = usePreferencesStore();
+  // Headers and the summary re-label themselves on a language switch.
+  const { tr: translate } = useTranslate();
   const applied = ref(stream.query);
   const scanTick = ref(0);
   const scanning = ref(false);
