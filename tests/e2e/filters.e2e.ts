@@ -171,6 +171,35 @@ describe("filter views over a streaming device", () => {
     ).toBe("");
   });
 
+  it("renames a tab by double-click; Escape keeps the old name", async () => {
+    const name = async () =>
+      app.driver.executeScript<string>(
+        "return document.querySelector(\"#rxTabs .rx-tab[data-view='v1'] .rx-tab-name\").textContent",
+      );
+    const rename = async (keys: string[]) => {
+      const before = await name();
+      const label = await app.driver.findElement(
+        By.css('#rxTabs .rx-tab[data-view="v1"] .rx-tab-name'),
+      );
+      await app.driver.actions().doubleClick(label).perform();
+      const field = await app.driver.findElement(
+        By.css("#rxTabs .rx-tab-rename"),
+      );
+      expect(await field.getAttribute("value")).toBe(before);
+      await field.sendKeys(Key.chord(Key.CONTROL, "a"));
+      await field.sendKeys(...keys);
+      await waitUntil(
+        app,
+        'return !document.querySelector("#rxTabs .rx-tab-rename")',
+        "the name field gone",
+      );
+    };
+    await rename(["  evens ", Key.ENTER]);
+    expect(await name()).toBe("evens");
+    await rename(["other", Key.ESCAPE]);
+    expect(await name()).toBe("evens");
+  });
+
   it("closes the active view and goes back to main", async () => {
     await app.driver
       .findElement(By.css('#rxTabs .rx-tab[data-view="v1"] .rx-tab-close'))

@@ -7,6 +7,7 @@ import { markRaw, reactive, ref } from "vue";
 import { measureSince } from "../chart/timing";
 import { translate } from "../i18n/language";
 import type { FollowArea } from "../terminal/receive/followArea";
+import { useReceiveSettingsStore } from "../terminal/receive/receiveSettingsStore";
 import type { LogEntry } from "../terminal/receive/logEntry";
 import { FilterView, type FilterSettings, type LogSource } from "./filterView";
 import { SearchMarks } from "./searchMarks";
@@ -215,6 +216,7 @@ export const useFilterStore = defineStore("filters", () => {
   function activateView(id: string): void {
     if (!tabs.value.some((t) => t.id === id)) return;
     activeViewId.value = id;
+    useReceiveSettingsStore().zoomShown = false;
     for (const [key, p] of parts) {
       p.view.hidden = key !== id;
       if (key === id) p.view.showHighlights();
