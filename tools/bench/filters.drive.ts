@@ -284,3 +284,9 @@ it(
     ),
   limit,
 );
+it(
+  "three filter views, a frame per line, main shown",
+  () =>
+    run("three filters, a frame per line, main view shown", true, "main", true),
+  limit,
+);

@@ -267,7 +267,12 @@ export class FilterView {
     const made: HTMLElement[] = [];
     let group: Group | null = null;
     const closeGroup = () => {
-      if (group) this.paint(group.recs[0]);
+      if (!group) return;
+      this.paint(group.recs[0]);
+      // A shared element that ends a line is laid out as a block of its own, so appending
+      // lays out only it, not the whole run of text before it.
+      if (group.recs[group.recs.length - 1].text.endsWith("\n"))
+        group.el.classList.add("rx-line-block");
       group = null;
     };
     for (const rec of this.dirty) {
