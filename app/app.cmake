@@ -4,18 +4,27 @@ find_program(NPM npm)
 
 option(QUILLON_BUILD_UI "Build the interface with npm as part of the build" ON)
 set(QUILLON_DISTRIBUTION "development" CACHE STRING "Packaging name reported to the page")
+set(QUILLON_UPDATE_FEED_URL "https://quillon.example/releases/latest/download/latest.json"
+  CACHE STRING "Release manifest the updater reads")
+set(QUILLON_RELEASE_BASE_URL "https://quillon.example/releases"
+  CACHE STRING "Release pages; version v is <base>/tag/v<v>")
+set(QUILLON_UPDATE_PUBLIC_KEY "" CACHE STRING
+  "minisign public key of update packages (Base64 of the key file); empty: no online updates")
 
-# 1. The interface (ui/dist), rebuilt when its sources change.
+# 1. The interface (ui/dist), rebuilt when its sources or the release page base change.
 set(ui_stamp "${CMAKE_BINARY_DIR}/ui-dist.stamp")
+set(release_base_stamp "${CMAKE_BINARY_DIR}/release-base.txt")
+file(CONFIGURE OUTPUT "${release_base_stamp}" CONTENT "${QUILLON_RELEASE_BASE_URL}\n")
 if(QUILLON_BUILD_UI AND NPM)
   file(GLOB_RECURSE ui_sources CONFIGURE_DEPENDS
     "${CMAKE_SOURCE_DIR}/ui/src/*" "${CMAKE_SOURCE_DIR}/ui/public/*" "${CMAKE_SOURCE_DIR}/ui/*.html"
     "${CMAKE_SOURCE_DIR}/ui/*.ts" "${CMAKE_SOURCE_DIR}/ui/*.json")
   add_custom_command(OUTPUT "${ui_stamp}"
-    COMMAND "${NPM}" run build -w ui --silent
+    COMMAND "${CMAKE_COMMAND}" -E env "VITE_RELEASE_BASE_URL=${QUILLON_RELEASE_BASE_URL}"
+      "${NPM}" run build -w ui --silent
     COMMAND "${CMAKE_COMMAND}" -E touch "${ui_stamp}"
     WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}"
-    DEPENDS ${ui_sources} "${CMAKE_SOURCE_DIR}/package-lock.json"
+    DEPENDS ${ui_sources} "${CMAKE_SOURCE_DIR}/package-lock.json" "${release_base_stamp}"
     COMMENT "Building the interface"
     VERBATIM)
 else()
@@ -60,9 +69,14 @@ quillon_warnings(quillon-shell)
 add_executable(quillon
   main.cpp
   run.cpp
-  app_log.cpp
+  process_restart.cpp
   "${assets_c}"
   "${shell_c}")
 target_link_libraries(quillon PRIVATE quillon-shell quillon-commands quillon-app-core)
+target_compile_definitions(quillon PRIVATE
+  "QUILLON_DISTRIBUTION=\"${QUILLON_DISTRIBUTION}\""
+  "QUILLON_UPDATE_FEED_URL=\"${QUILLON_UPDATE_FEED_URL}\""
+  "QUILLON_RELEASE_BASE_URL=\"${QUILLON_RELEASE_BASE_URL}\""
+  "QUILLON_UPDATE_PUBLIC_KEY=\"${QUILLON_UPDATE_PUBLIC_KEY}\"")
 target_compile_options(quillon PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Werror>)
 install(TARGETS quillon RUNTIME DESTINATION bin)

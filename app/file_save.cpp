@@ -69,7 +69,9 @@ void save_with_dialog(const SavePathChooser& chooser, shell::WorkPool& pool,
   // The Responder is move-only and the callbacks are copyable functions: share it.
   auto answer = std::make_shared<shell::Responder>(std::move(responder));
   auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::move(content));
-  chooser(suggested_name, [&pool, answer, bytes](std::optional<fs::path> path) {
+  chooser(suggested_name, [&pool, answer, bytes](SaveTarget target) {
+    if (!target) return answer->resolve(target.error());
+    std::optional<fs::path> path = std::move(target).value();
     if (!path) return answer->resolve(nlohmann::json(false));
     const bool taken = pool.submit([answer, bytes, path = std::move(*path)] {
       auto written = write_file(path, *bytes);
@@ -82,9 +84,9 @@ void save_with_dialog(const SavePathChooser& chooser, shell::WorkPool& pool,
 
 SavePathChooser automatic_chooser(fs::path folder) {
   return [folder = std::move(folder)](const std::string& suggested,
-                                      std::function<void(std::optional<fs::path>)> done) {
-    if (folder.empty()) return done(std::nullopt);
-    done(folder / fs::path(suggested).filename());
+                                      std::function<void(SaveTarget)> done) {
+    if (folder.empty()) return done(std::optional<fs::path>{});
+    done(std::optional<fs::path>(folder / fs::path(suggested).filename()));
   };
 }
 

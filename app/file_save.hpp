@@ -21,9 +21,12 @@
 
 namespace quillon::app {
 
-// Asks where to save `suggested_name`; answers nullopt when the user cancels. Main thread.
-using SavePathChooser = std::function<void(
-    const std::string& suggested_name, std::function<void(std::optional<std::filesystem::path>)>)>;
+// Where to save `suggested_name`: a path, nullopt when the user cancels, or "error.save" for a
+// place that cannot be written to.
+using SaveTarget = Result<std::optional<std::filesystem::path>>;
+// Asks where to save `suggested_name`. Main thread.
+using SavePathChooser =
+    std::function<void(const std::string& suggested_name, std::function<void(SaveTarget)>)>;
 
 // The extension the dialog filters on: the text after the last ".", if not empty.
 std::optional<std::string> save_filter_extension(std::string_view suggested_name);

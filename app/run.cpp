@@ -6,21 +6,44 @@
 
 #include <spdlog/spdlog.h>
 
-#include "app_log.hpp"
 #include "commands/app_commands.hpp"
 #include "commands/automation_commands.hpp"
+#include "commands/ble_commands.hpp"
+#include "commands/capture_commands.hpp"
 #include "commands/file_commands.hpp"
+#include "commands/log_commands.hpp"
 #include "commands/serial_commands.hpp"
+#include "commands/settings_commands.hpp"
 #include "commands/shell_ref.hpp"
+#include "commands/update_commands.hpp"
 #include "commands/wave_commands.hpp"
 #include "commands/window_commands.hpp"
 #include "file_save.hpp"
+#include "log/app_log.hpp"
+#include "log/crash_record.hpp"
+#include "log/diagnostics_record.hpp"
+#include "process_restart.hpp"
+#include "quillon/serial-driver/open_device.hpp"
 #include "quillon/serial-session/session.hpp"
+#include "settings_backup.hpp"
 #include "shell/shell.hpp"
 #include "shell_emitter.hpp"
 #include "splash_reaper.hpp"
 #include "user_folders.hpp"
 #include "wave_feed.hpp"
+
+#ifndef QUILLON_DISTRIBUTION
+#define QUILLON_DISTRIBUTION "development"
+#endif
+#ifndef QUILLON_UPDATE_FEED_URL
+#define QUILLON_UPDATE_FEED_URL ""
+#endif
+#ifndef QUILLON_RELEASE_BASE_URL
+#define QUILLON_RELEASE_BASE_URL ""
+#endif
+#ifndef QUILLON_UPDATE_PUBLIC_KEY
+#define QUILLON_UPDATE_PUBLIC_KEY ""
+#endif
 
 namespace quillon::app {
 
@@ -37,9 +60,6 @@ Options parse_options(int argc, char** argv) {
   }
   return options;
 }
-
-// The crash record hook; the record itself is written by the diagnostics code.
-void install_crash_hook() {}
 
 shell::ShellConfig shell_config(const Options& options, const UserFolders& folders) {
   shell::ShellConfig config;
@@ -78,16 +98,68 @@ SavePathChooser make_save_chooser(const Options& options, const ShellRef& shell_
       return automatic_chooser(folder);
     }
   }
-  return [&shell_ref](const std::string& suggested,
-                      std::function<void(std::optional<std::filesystem::path>)> done) {
+  return [&shell_ref](const std::string& suggested, std::function<void(SaveTarget)> done) {
     shell::Shell* shell = shell_ref.get();
-    if (shell == nullptr) return done(std::nullopt);
+    if (shell == nullptr) return done(std::optional<std::filesystem::path>{});
     shell->choose_save_path(suggested, save_filter_extension(suggested),
-                            [done = std::move(done)](std::optional<std::string> path) {
-                              if (path) return done(std::filesystem::path(*path));
-                              done(std::nullopt);
+                            [done = std::move(done)](shell::SaveChoice choice) {
+                              if (!choice) return done(choice.error());
+                              const std::optional<std::string>& path = choice.value();
+                              if (!path) return done(std::optional<std::filesystem::path>{});
+                              done(std::optional<std::filesystem::path>(*path));
                             });
   };
+}
+
+std::string env_or(const char* name, std::string fallback) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? std::string(value) : std::move(fallback);
+}
+
+// The build's update settings. Under automation a test may serve its own feed (plain http on
+// loopback), sign with its own key and pose as another packaging; a normal run never reads these.
+update::UpdaterConfig updater_config(const Options& options, const UserFolders& folders) {
+  auto config = update::default_updater_config(QUILLON_UPDATE_FEED_URL, QUILLON_UPDATE_PUBLIC_KEY,
+                                               kVersion, folders.data / "updates");
+  if (options.automation) {
+    if (const char* feed = std::getenv("QUILLON_AUTOMATION_UPDATE_FEED")) {
+      config.feed_url = feed;
+      config.manifest_fetch.allow_http = true;
+      config.download_fetch.allow_http = true;
+    }
+    config.public_key = env_or("QUILLON_AUTOMATION_UPDATE_KEY", config.public_key);
+  }
+  return config;
+}
+
+UpdateServices update_services(const Options& options, const ShellRef& shell_ref,
+                               std::vector<std::string> args) {
+  UpdateServices services;
+  services.distribution = QUILLON_DISTRIBUTION;
+  if (options.automation) {
+    services.distribution = env_or("QUILLON_AUTOMATION_DISTRIBUTION", services.distribution);
+  }
+  services.release_base = QUILLON_RELEASE_BASE_URL;
+  services.emit = [&shell_ref](std::string_view event, std::string json_text) {
+    if (shell::Shell* shell = shell_ref.get()) shell->emit(event, std::move(json_text));
+  };
+  // Tests check what would open without a browser: QUILLON_AUTOMATION_NO_BROWSER only logs.
+  const bool no_browser =
+      options.automation && std::getenv("QUILLON_AUTOMATION_NO_BROWSER") != nullptr;
+  services.open_url = [&shell_ref, no_browser](const std::string& url) -> Status {
+    spdlog::info("open_url: {}", url);
+    if (no_browser) return {};
+    auto shell = shell_ref.require();
+    if (!shell) return shell.error();
+    return shell.value()->open_external(url);
+  };
+  services.restart = [&shell_ref, args = std::move(args)]() -> Status {
+    auto shell = shell_ref.require();
+    if (!shell) return shell.error();
+    if (auto spawned = spawn_again(args); !spawned) return spawned;
+    return shell.value()->close_window("main");
+  };
+  return services;
 }
 
 void post_save(const ShellRef& shell_ref, const SavePathChooser& chooser, shell::WorkPool& pool,
@@ -105,17 +177,29 @@ void post_save(const ShellRef& shell_ref, const SavePathChooser& chooser, shell:
 }  // namespace
 
 int run(int argc, char** argv) {
+  install_crash_handler(kVersion, log_file_switch());
   const Options options = parse_options(argc, argv);
-  init_log();
-  install_crash_hook();
+  const auto folders = user_folders();
+  std::optional<std::filesystem::path> log_folder;
+  if (folders) log_folder = folders->logs;
+  init_log(log_folder);
+  if (log_folder) set_crash_log_folder(*log_folder);
+  apply_startup_log_settings(record_path(kDiagnosticsRecord));
 
+  if (!folders) {
+    std::fprintf(stderr, "quillon: cannot find the per-user folders (HOME is not set)\n");
+    return 1;
+  }
   // The one session of the process, feeding the waveform state (protocol "auto"); its events
-  // reach the windows once they exist.
+  // reach the windows once they exist. Its devices are opened through the capture service, which
+  // also opens replays.
   ShellRef shell_ref;
   ShellEmitter emitter(shell_ref);
   wave::WaveState wave;
   WaveFeed wave_feed(wave);
-  session::Session session(emitter, &wave_feed);
+  CaptureService captures(emitter, folders->data / "captures", driver::open_device);
+  session::Session session(emitter, &wave_feed, captures.opener());
+  captures.attach(session);
 
   shell::WorkPool pool(8);
   shell::CommandRegistry registry(pool);
@@ -123,6 +207,8 @@ int run(int argc, char** argv) {
   register_app_commands(registry, shell_ref, reaper);
   register_window_commands(registry, shell_ref);
   register_serial_commands(registry, session);
+  register_ble_commands(registry);
+  register_capture_commands(registry, captures);
   const SavePathChooser save_chooser = make_save_chooser(options, shell_ref);
   register_file_commands(registry, save_chooser, pool);
   register_wave_commands(
@@ -133,13 +219,20 @@ int run(int argc, char** argv) {
         post_save(shell_ref, save_chooser, pool, std::move(name), std::move(content),
                   std::move(responder));
       });
+  register_settings_commands(registry, [] { return record_path(kSettingsRecord); });
+  register_log_commands(
+      registry,
+      LogPlaces{.diagnostics_record = [] { return record_path(kDiagnosticsRecord); },
+                .log_file = log_folder
+                                ? std::optional(*log_folder / (std::string(kProductName) + ".log"))
+                                : std::nullopt,
+                .bus_address = {}});
   if (options.automation) register_automation_commands(registry, shell_ref);
 
-  const auto folders = user_folders();
-  if (!folders) {
-    std::fprintf(stderr, "quillon: cannot find the per-user folders (HOME is not set)\n");
-    return 1;
-  }
+  const update::Updater updater(updater_config(options, *folders));
+  const UpdateServices services =
+      update_services(options, shell_ref, std::vector<std::string>(argv, argv + argc));
+  register_update_commands(registry, updater, services);
   auto shell = shell::create_gtk_shell(shell_config(options, *folders), registry);
   if (!shell) {
     if (shell.error().code == "error.assets") {
@@ -161,7 +254,9 @@ int run(int argc, char** argv) {
   // way serial_close does, so no reader is left emitting.
   reaper.stop();
   pool.shutdown();
+  captures.stop_play();
   session.close();
+  captures.stop();
   shell_ref.set(nullptr);
   return 0;
 }

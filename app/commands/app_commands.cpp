@@ -5,10 +5,6 @@
 #include "theme_record.hpp"
 #include "user_folders.hpp"
 
-#ifndef QUILLON_DISTRIBUTION
-#define QUILLON_DISTRIBUTION "development"
-#endif
-
 namespace quillon::app {
 
 using nlohmann::json;
@@ -79,9 +75,6 @@ void register_app_commands(shell::CommandRegistry& registry, const ShellRef& she
   const json platform = {{"isWin", false}, {"isMac", false}, {"version", kVersion}};
   registry.add("platform_info", Runs::direct, [platform]() -> CommandResult { return platform; });
   registry.add("app_version", Runs::direct, []() -> CommandResult { return json(kVersion); });
-  registry.add("distribution", Runs::direct,
-               []() -> CommandResult { return json(QUILLON_DISTRIBUTION); });
-  registry.add("updater_configured", Runs::direct, []() -> CommandResult { return json(false); });
 
   registry.add<DiagArgs>(
       "diag_log", Runs::direct,

@@ -10,27 +10,28 @@ namespace {
 
 struct PendingSave {
   GtkFileChooserNative* dialog;
-  std::function<void(std::optional<std::string>)> done;
+  std::function<void(SaveChoice)> done;
 };
 
 void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   std::unique_ptr<PendingSave> pending(static_cast<PendingSave*>(data));
-  std::optional<std::string> path;
-  if (response == GTK_RESPONSE_ACCEPT) {
-    if (char* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
-      path = name;
-      g_free(name);
-    }
-  }
+  const bool accepted = response == GTK_RESPONSE_ACCEPT;
+  char* name = accepted ? gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)) : nullptr;
+  // Only asked for when there is no local path, to name the place in the error.
+  char* uri =
+      accepted && name == nullptr ? gtk_file_chooser_get_uri(GTK_FILE_CHOOSER(dialog)) : nullptr;
+  SaveChoice choice = save_choice(accepted, name, uri);
+  g_free(name);
+  g_free(uri);
   g_object_unref(pending->dialog);
-  pending->done(std::move(path));
+  pending->done(std::move(choice));
 }
 
 }  // namespace
 
 void GtkShell::choose_save_path(const std::string& suggested_name,
                                 const std::optional<std::string>& extension,
-                                std::function<void(std::optional<std::string>)> done) {
+                                std::function<void(SaveChoice)> done) {
   ShellWindow* main = find("main");
   GtkFileChooserNative* dialog =
       gtk_file_chooser_native_new(nullptr, main != nullptr ? GTK_WINDOW(main->window) : nullptr,

@@ -46,7 +46,7 @@ class GtkShell final : public Shell {
   Status start_drag(std::string_view label) override;
   void choose_save_path(const std::string& suggested_name,
                         const std::optional<std::string>& extension,
-                        std::function<void(std::optional<std::string>)> done) override;
+                        std::function<void(SaveChoice)> done) override;
   Status open_external(std::string_view uri) override;
   void run(const std::function<void(Shell&)>& setup) override;
 

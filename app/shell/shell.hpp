@@ -14,6 +14,7 @@
 
 #include "quillon/serial-driver/result.hpp"
 #include "shell/command_registry.hpp"
+#include "shell/save_choice.hpp"
 
 namespace quillon::shell {
 
@@ -55,11 +56,11 @@ class Shell {
   virtual Result<bool> is_maximized(std::string_view label) const = 0;
   virtual Status start_drag(std::string_view label) = 0;
   // Shows the system's save dialog over "main" with `suggested_name` and, when `extension` is
-  // given, one filter "(*.ext)"; `done` gets the chosen path, or nullopt on cancel. Main thread;
-  // returns at once, `done` runs later on the main thread.
+  // given, one filter "(*.ext)"; `done` gets the chosen path, nullopt on cancel, or an error for
+  // a location without a local path. Main thread; returns at once, `done` runs later there.
   virtual void choose_save_path(const std::string& suggested_name,
                                 const std::optional<std::string>& extension,
-                                std::function<void(std::optional<std::string>)> done) = 0;
+                                std::function<void(SaveChoice)> done) = 0;
   // Opens an http(s) address in the user's browser.
   virtual Status open_external(std::string_view uri) = 0;
 

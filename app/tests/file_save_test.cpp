@@ -1,4 +1,5 @@
 #include "file_save.hpp"
+#include "shell/save_choice.hpp"
 
 #include <fstream>
 #include <future>
@@ -99,6 +100,26 @@ TEST(SaveWithDialog, WritesWhereTheChooserSaysOrReportsCancel) {
 
   const auto failed = save_and_wait(automatic_chooser(dir.path() / "missing"), pool, "a.txt", "x");
   EXPECT_EQ(failed["error"]["code"], "error.save");
+}
+
+// A place the dialog can browse but that has no local path is a failure, never a cancel.
+TEST(SaveChoice, ALocationWithoutALocalPathFails) {
+  EXPECT_EQ(shell::save_choice(false, nullptr, nullptr).value(), std::nullopt);
+  EXPECT_EQ(shell::save_choice(true, "/tmp/a.txt", "file:///tmp/a.txt").value(),
+            std::optional<std::string>("/tmp/a.txt"));
+  const shell::SaveChoice remote = shell::save_choice(true, nullptr, "sftp://host/a.txt");
+  ASSERT_FALSE(remote.ok());
+  EXPECT_EQ(remote.error(),
+            (Error{"error.save", "写入文件失败: not a local file path: sftp://host/a.txt"}));
+
+  TempDir dir;
+  shell::WorkPool pool(2);
+  SavePathChooser refusing = [remote](const std::string&, std::function<void(SaveTarget)> done) {
+    done(remote.error());
+  };
+  EXPECT_EQ(save_and_wait(refusing, pool, "a.txt", "x")["error"],
+            json::parse(R"({"code":"error.save","params":{"detail":
+                          "写入文件失败: not a local file path: sftp://host/a.txt"}})"));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 import { createServer } from "node:net";
+import { By } from "selenium-webdriver";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import {
   byId,
@@ -265,5 +266,69 @@ describe("a TCP client opened from the connection panel", () => {
       'return Array.from(document.querySelectorAll(".toast")).some((t) => t.textContent === "Please enter the IP and port")',
     );
     expect(await wireCalls(app, "serial_open")).toEqual([]);
+  });
+});
+
+describe("a device path typed by hand", () => {
+  let app: App;
+  let peer: PtyPeer;
+
+  beforeAll(async () => {
+    peer = await PtyPeer.open();
+    app = await App.start();
+    await app.waitForLog("app_ready: main.show ok");
+    await preparePage(app); // the pseudo-terminal is not in the list
+  });
+  afterAll(async () => {
+    peer?.close();
+    await app?.stop();
+  });
+
+  it("opens the typed path as a serial port", async () => {
+    await (await byId(app, "portCombo")).click();
+    await waitUntil(
+      app,
+      `const item = document.querySelector('#portComboMenu [data-value="PATH"]');
+       return item && item.offsetParent !== null`,
+    );
+    await (
+      await app.driver.findElement(By.css('#portComboMenu [data-value="PATH"]'))
+    ).click();
+    await waitForText(app, "portComboText", "Device path");
+    await typeInto(app, "devicePathInput", peer.path);
+    await clearWire(app);
+    await (await byId(app, "connectBtn")).click();
+    await waitForLed(app, true);
+    expect(
+      (await wireCalls(app, "serial_open")).map((c) => c.args.path),
+    ).toEqual([peer.path]);
+    expect(await text(app, "sbPort")).toBe(peer.path);
+    expect(await text(app, "sbBaud")).toBe("115200 bps");
+    expect((await app.invoke("serial_write", { data: [0x52] })).ok).toBe(true);
+    expect([...(await peer.receive(1))]).toEqual([0x52]);
+  });
+
+  it("shows the counters apart and readable on the connected bar", async () => {
+    const facts = await app.driver.executeScript<{
+      gap: number;
+      contrast: number;
+    }>(`
+      const cells = [...document.querySelectorAll(".status-cell.counter")];
+      const a = cells[0].getBoundingClientRect();
+      const b = cells[1].getBoundingClientRect();
+      const rgb = (text) => text.match(/[\\d.]+/g).slice(0, 3).map(Number);
+      const lum = ([r, g, b]) => {
+        const f = (c) => { c /= 255; return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4; };
+        return 0.2126 * f(r) + 0.7152 * f(g) + 0.0722 * f(b);
+      };
+      const fg = lum(rgb(getComputedStyle(document.getElementById("sbTx")).color));
+      const bg = lum(rgb(getComputedStyle(document.getElementById("statusBar")).backgroundColor));
+      return {
+        gap: b.left - a.right,
+        contrast: (Math.max(fg, bg) + 0.05) / (Math.min(fg, bg) + 0.05),
+      };
+    `);
+    expect(facts.gap).toBeGreaterThanOrEqual(8);
+    expect(facts.contrast).toBeGreaterThanOrEqual(4.5);
   });
 });

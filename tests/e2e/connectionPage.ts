@@ -25,15 +25,8 @@ export async function preparePage(
   app: App,
   extraPorts: ListedPort[] = [],
 ): Promise<void> {
-  // The old document answers until the reload replaces it, so it carries a mark to wait out.
-  await app.driver.executeScript(
-    'window.__beforeReload = true; localStorage.setItem("serialLang", "en"); location.reload();',
-  );
-  await waitUntil(
-    app,
-    'return !window.__beforeReload && document.readyState === "complete" && !!window.__quillon && !!document.getElementById("connectBtn")',
-    "the reloaded page",
-  );
+  await app.reload('localStorage.setItem("serialLang", "en")');
+  await waitUntil(app, 'return !!document.getElementById("connectBtn")');
   await app.driver.executeScript(
     `const ports = arguments[0];
      const handler = window.webkit.messageHandlers.quillon;

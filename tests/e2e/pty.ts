@@ -6,6 +6,7 @@ export class PtyPeer {
   private lines: string[] = [];
   private waiters: Array<() => void> = [];
   private received = Buffer.alloc(0);
+  private arrivals: Array<{ at: number; bytes: Buffer }> = [];
 
   private constructor(
     private readonly child: ChildProcess,
@@ -44,10 +45,9 @@ export class PtyPeer {
 
   private take(line: string) {
     if (line.startsWith("rx ")) {
-      this.received = Buffer.concat([
-        this.received,
-        Buffer.from(line.slice(3), "hex"),
-      ]);
+      const bytes = Buffer.from(line.slice(3), "hex");
+      this.received = Buffer.concat([this.received, bytes]);
+      this.arrivals.push({ at: Date.now(), bytes });
     }
     this.lines.push(line);
     for (const wake of this.waiters.splice(0)) wake();
@@ -62,6 +62,11 @@ export class PtyPeer {
   async hangup() {
     this.child.stdin!.write("hangup\n");
     await this.until(() => this.lines.includes("closed"));
+  }
+
+  // Each read from the program with the time (Date.now) it reached the test.
+  get reads(): ReadonlyArray<{ at: number; bytes: Buffer }> {
+    return this.arrivals;
   }
 
   // Resolves once at least `count` bytes came from the program; returns them all.

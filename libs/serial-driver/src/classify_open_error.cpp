@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <string>
 
 #include <fmt/format.h>
@@ -12,6 +13,7 @@ OpenError OpenError::from_errno(int errno_value, std::string_view context) {
   OpenError e;
   e.source = OpenErrorSource::os;
   e.os_kind = io_kind_from_errno(errno_value);
+  e.os_code = errno_value;
   e.description = fmt::format("{}: {}", context, os_error_text(errno_value));
   // A missing node is the library's "no device" in the classification, as on other platforms.
   if (e.os_kind == IoErrorKind::not_found) {
@@ -78,8 +80,24 @@ Error classify_open_error(const OpenError& error, std::string_view access_text) 
 
 Error classify_open_error(const OpenError& error) {
   // Linux has no separate "access denied" message: a port held elsewhere reports EBUSY, a
-  // missing permission EACCES, and both are told apart by kind.
-  return classify_open_error(error, "");
+  // missing permission EACCES, and both are told apart by number.
+  if (error.os_code == 0) return classify_open_error(error, "");
+  auto make = [&](const char* code) { return Error{code, error.description}; };
+  switch (error.os_code) {
+    case EACCES:
+    case EPERM:
+      return make("error.serial.permission");
+    case EBUSY:
+      return make("error.serial.busy");
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+      return make("error.serial.missing");
+    case EINVAL:  // a line setting the driver refuses
+      return make("error.serial.config");
+    default:
+      return make("error.serial.io");
+  }
 }
 
 }  // namespace quillon::driver

@@ -1,5 +1,7 @@
 #include "quillon/serial-driver/modem_lines.hpp"
 
+#include <cerrno>
+
 namespace quillon::driver {
 
 ModemStatus read_modem_status(SerialLines* lines) {
@@ -10,6 +12,11 @@ ModemStatus read_modem_status(SerialLines* lines) {
   status.ri = lines->ri();
   status.dcd = lines->dcd();
   return status;
+}
+
+IoStatus modem_control_status(int errno_value) {
+  if (errno_value == ENOTTY) return {};
+  return io_error_from_errno(errno_value);
 }
 
 Status apply_line_settings(SerialLines* lines, const LineSettings& settings) {

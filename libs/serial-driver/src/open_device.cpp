@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "quillon/serial-driver/ble.hpp"
 #include "quillon/serial-driver/serial_port.hpp"
 #include "quillon/serial-driver/tcp_client.hpp"
 #include "quillon/serial-driver/tcp_server.hpp"
@@ -20,9 +21,7 @@ Result<std::unique_ptr<Device>> open_device(std::string_view path, const SerialC
   if (prefix == "TCP-C") return as_device(TcpClient::open(rest));
   if (prefix == "TCP-S") return as_device(TcpServer::open(rest));
   if (prefix == "UDP") return as_device(UdpEndpoint::open(rest));
-  if (prefix == "BLE") {
-    return Error{"error.ble.open", "Bluetooth LE is not available in this build"};
-  }
+  if (prefix == "BLE") return open_ble(rest);
   auto port = SerialPort::open(std::string(path), config);
   if (!port) return classify_open_error(port.error());
   return std::unique_ptr<Device>(std::move(port).value());

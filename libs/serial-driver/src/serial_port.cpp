@@ -2,12 +2,16 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include <fmt/format.h>
+
+#include "quillon/serial-driver/modem_lines.hpp"
 #include "quillon/serial-driver/unique_fd.hpp"
 #include "termios2.hpp"
 
@@ -59,7 +63,15 @@ Result<std::unique_ptr<SerialPort>, OpenError> SerialPort::open(const std::strin
   return std::make_unique<SerialPort>(std::make_shared<Port>(std::move(fd)));
 }
 
-SerialPort::SerialPort(std::shared_ptr<Port> port) : m_port(std::move(port)) {}
+// Without an eventfd (out of descriptors) writes are still bounded by the stall limit.
+SerialPort::SerialPort(std::shared_ptr<Port> port)
+    : m_port(std::move(port)), m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+void SerialPort::interrupt_writes() {
+  if (!m_wake.valid()) return;
+  const std::uint64_t one = 1;
+  (void)!::write(m_wake.get(), &one, sizeof one);
+}
 
 IoResult<std::size_t> SerialPort::read(std::span<std::uint8_t> buffer) {
   pollfd p{m_port->fd.get(), POLLIN, 0};
@@ -73,20 +85,31 @@ IoResult<std::size_t> SerialPort::read(std::span<std::uint8_t> buffer) {
 }
 
 IoStatus SerialPort::write_all(std::span<const std::uint8_t> bytes) {
+  using Clock = std::chrono::steady_clock;
   const int fd = m_port->fd.get();
+  // The limit counts from the last byte the device took, not from the start of the write.
+  Clock::time_point stalled_since = Clock::now();
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n > 0) {
       bytes = bytes.subspan(static_cast<std::size_t>(n));
+      stalled_since = Clock::now();
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN) return io_error_from_errno(errno);
-    pollfd p{fd, POLLOUT, 0};
-    const int ready = ::poll(&p, 1, static_cast<int>(write_stall_timeout.count()));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0) return io_error_from_errno(errno);
-    if (ready == 0) return IoError{IoErrorKind::timed_out, os_error_text(ETIMEDOUT)};
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        stalled_since + write_stall_timeout - Clock::now());
+    if (left.count() <= 0) {
+      return IoError{IoErrorKind::timed_out, fmt::format("device accepted no data for {} s",
+                                                         write_stall_timeout.count() / 1000)};
+    }
+    pollfd p[2] = {{fd, POLLOUT, 0}, {m_wake.get(), POLLIN, 0}};
+    const int ready = ::poll(p, m_wake.valid() ? 2 : 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno != EINTR) return io_error_from_errno(errno);
+    if (ready > 0 && (p[1].revents & POLLIN)) {
+      return IoError{IoErrorKind::cancelled, "write cancelled: the connection is closing"};
+    }
   }
   return {};
 }
@@ -108,9 +131,7 @@ std::optional<bool> SerialPort::dcd() { return line(TIOCM_CD); }
 
 IoStatus SerialPort::set_line(int bit, bool on) {
   if (ioctl_retry(m_port->fd.get(), on ? TIOCMBIS : TIOCMBIC, &bit) == 0) return {};
-  // A port without modem control (a pseudo-terminal) has no such line to drive.
-  if (errno == ENOTTY || errno == EINVAL) return {};
-  return io_error_from_errno(errno);
+  return modem_control_status(errno);
 }
 
 IoStatus SerialPort::set_dtr(bool on) { return set_line(TIOCM_DTR, on); }

@@ -55,20 +55,31 @@ std::optional<HostPort> split_host_port(std::string_view text) {
   return HostPort{std::string(host), std::string(text.substr(colon + 1))};
 }
 
-Result<SocketAddress, std::string> resolve(std::string_view text, int socket_type) {
+Result<std::uint16_t, std::string> parse_port(std::string_view text, PortUse use) {
+  const bool digits = !text.empty() && text.size() <= 5 &&
+                      text.find_first_not_of("0123456789") == std::string_view::npos;
+  const unsigned long value = digits ? std::stoul(std::string(text)) : 0;
+  const unsigned long lowest = use == PortUse::local ? 0 : 1;
+  if (!digits || value < lowest || value > 65535) {
+    return fmt::format("invalid port \"{}\" (ports are {} to 65535)", text, lowest);
+  }
+  return static_cast<std::uint16_t>(value);
+}
+
+Result<SocketAddress, std::string> resolve(std::string_view text, int socket_type, PortUse use) {
   const std::optional<HostPort> parts = split_host_port(text);
   if (!parts) return std::string("invalid socket address");
+  if (auto port = parse_port(parts->port, use); !port) return port.error();
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = socket_type;
   addrinfo* found = nullptr;
   const char* host = parts->host.empty() ? nullptr : parts->host.c_str();
   if (host == nullptr) hints.ai_flags = AI_PASSIVE;
+  hints.ai_flags |= AI_NUMERICSERV;
   const int r = ::getaddrinfo(host, parts->port.c_str(), &hints, &found);
-  if (r != 0) {
-    if (r == EAI_NONAME || r == EAI_NODATA) return std::string{};
-    return std::string(r == EAI_SYSTEM ? os_error_text(errno) : ::gai_strerror(r));
-  }
+  if (r != 0) return std::string(r == EAI_SYSTEM ? os_error_text(errno) : ::gai_strerror(r));
+  if (found == nullptr) return std::string("no address found");
   SocketAddress address;
   std::memcpy(&address.storage, found->ai_addr, found->ai_addrlen);
   address.length = found->ai_addrlen;

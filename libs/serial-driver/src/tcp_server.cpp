@@ -148,7 +148,7 @@ struct TcpServer::Shared {
 
 Result<std::unique_ptr<TcpServer>> TcpServer::open(std::string_view address_text) {
   const std::string_view address = trim(address_text);
-  Result<SocketAddress, std::string> local = resolve(address, SOCK_STREAM);
+  Result<SocketAddress, std::string> local = resolve(address, SOCK_STREAM, PortUse::local);
   if (!local) return net_open_error(address, local.error());
   IoResult<Socket> socket = Socket::create(local.value().family(), SOCK_STREAM);
   if (!socket) return net_open_error(address, socket.error().text);

@@ -1,6 +1,5 @@
 #include "quillon/serial-driver/udp_endpoint.hpp"
 
-#include <charconv>
 #include <mutex>
 #include <optional>
 
@@ -16,14 +15,14 @@ struct UdpEndpoint::Shared {
 };
 
 namespace {
-// "8081" binds every IPv4 interface on that port; anything else is an address of its own.
-std::string bind_text(std::string_view local) {
-  unsigned port = 0;
-  const auto [end, ec] = std::from_chars(local.data(), local.data() + local.size(), port);
-  if (!local.empty() && ec == std::errc{} && end == local.data() + local.size() && port <= 65535) {
-    return "0.0.0.0:" + std::string(local);
-  }
-  return std::string(local);
+// "8081" binds every interface on that port, in the peer's family: an IPv4 socket can never
+// send to an IPv6 peer. Anything else is an address of its own.
+std::string bind_text(std::string_view local, const std::optional<SocketAddress>& peer) {
+  const bool bare_port = !local.empty() && local.find(':') == std::string_view::npos &&
+                         local.find_first_not_of("0123456789") == std::string_view::npos;
+  if (!bare_port) return std::string(local);
+  const bool ipv6 = peer && peer->family() == AF_INET6;
+  return (ipv6 ? "[::]:" : "0.0.0.0:") + std::string(local);
 }
 }  // namespace
 
@@ -34,14 +33,14 @@ Result<std::unique_ptr<UdpEndpoint>> UdpEndpoint::open(std::string_view endpoint
 
   if (arrow != std::string_view::npos) {
     const std::string_view peer_text = trim(endpoint.substr(arrow + 1));
-    Result<SocketAddress, std::string> peer = resolve(peer_text, SOCK_DGRAM);
+    Result<SocketAddress, std::string> peer = resolve(peer_text, SOCK_DGRAM, PortUse::remote);
     if (!peer) return net_open_error(peer_text, peer.error());
     shared->peer = peer.value();
     shared->peer_fixed = true;
   }
 
-  const std::string bind_address = bind_text(local);
-  Result<SocketAddress, std::string> address = resolve(bind_address, SOCK_DGRAM);
+  const std::string bind_address = bind_text(local, shared->peer);
+  Result<SocketAddress, std::string> address = resolve(bind_address, SOCK_DGRAM, PortUse::local);
   if (!address) return net_open_error(bind_address, address.error());
   IoResult<Socket> socket = Socket::create(address.value().family(), SOCK_DGRAM);
   if (!socket) return net_open_error(bind_address, socket.error().text);

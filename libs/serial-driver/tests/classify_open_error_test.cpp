@@ -78,6 +78,32 @@ TEST(ClassifyOpenError, MapsKindsAndTextsToCodes) {
   }
 }
 
+// What open() and the line set-up report on this system, by errno: an I/O error (a UART that
+// is not there, a stale pseudo-terminal) is a plain failure, not "busy or access denied".
+TEST(ClassifyOpenError, ThisSystemClassifiesByErrno) {
+  struct Row {
+    int errno_value;
+    const char* code;
+  };
+  const Row rows[] = {
+      {EACCES, "error.serial.permission"}, {EPERM, "error.serial.permission"},
+      {EBUSY, "error.serial.busy"},        {ENOENT, "error.serial.missing"},
+      {ENODEV, "error.serial.missing"},    {ENXIO, "error.serial.missing"},
+      {EINVAL, "error.serial.config"},     {EIO, "error.serial.io"},
+      {ENOTTY, "error.serial.io"},         {ENOMEM, "error.serial.io"},
+      {EAGAIN, "error.serial.io"},         {ELOOP, "error.serial.io"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.errno_value);
+    const OpenError e = OpenError::from_errno(r.errno_value, "cannot open /dev/ttyS4");
+    EXPECT_EQ(classify_open_error(e), (Error{r.code, e.description}));
+  }
+  // Texts without a number still go by the text rules.
+  EXPECT_EQ(
+      classify_open_error(OpenError::library(LibraryErrorKind::unknown, "Resource busy")).code,
+      "error.serial.busy");
+}
+
 TEST(ClassifyOpenError, DetailCarriesTheSystemText) {
   const Error e = classify_open_error(OpenError::from_errno(EBUSY, "cannot open /dev/pts/3"));
   EXPECT_EQ(e, (Error{"error.serial.busy",

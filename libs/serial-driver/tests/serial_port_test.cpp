@@ -206,6 +206,53 @@ TEST(SerialPort, UnplugEndsReadsAndFailsWrites) {
   EXPECT_EQ(w.error().text, "Input/output error (os error 5)");
 }
 
+// Flow control may hold a port for seconds (a full buffer, a flash erase); the write waits.
+TEST(SerialPort, WriteWaitsForADeviceThatPausesReading) {
+  PtyPair pty;
+  auto port = open_port(pty.path());
+  ASSERT_TRUE(port);
+  std::vector<std::uint8_t> data(1 << 20);
+  std::iota(data.begin(), data.end(), std::uint8_t{7});
+  IoStatus written = IoError{};
+  std::thread writer([&] { written = port->write_all(data); });
+  pty.wait_written();
+  std::this_thread::sleep_for(std::chrono::seconds(3));  // the device reads nothing meanwhile
+  const std::vector<std::uint8_t> received = pty.read_exact(data.size());
+  writer.join();
+  EXPECT_TRUE(written.ok()) << written.error().text;
+  EXPECT_TRUE(received == data);
+}
+
+TEST(SerialPort, InterruptCutsAStalledWriteShort) {
+  PtyPair pty;
+  auto port = open_port(pty.path());
+  ASSERT_TRUE(port);
+  const std::vector<std::uint8_t> data(1 << 20, 0x55);
+  IoStatus written;
+  std::thread writer([&] { written = port->write_all(data); });
+  pty.wait_written();
+  port->interrupt_writes();
+  writer.join();
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.error().kind, IoErrorKind::cancelled);
+}
+
+TEST(SerialPort, ModemControlOnlyForgivesAPortWithoutIt) {
+  struct Row {
+    int errno_value;
+    bool ok;
+  };
+  const Row rows[] = {{ENOTTY, true}, {EINVAL, false}, {EIO, false}, {EBADF, false}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.errno_value);
+    const IoStatus s = modem_control_status(r.errno_value);
+    EXPECT_EQ(s.ok(), r.ok);
+    if (!r.ok) {
+      EXPECT_EQ(s.error(), io_error_from_errno(r.errno_value));
+    }
+  }
+}
+
 TEST(SerialPort, ReopensAfterClose) {
   PtyPair pty;
   for (int round = 0; round < 3; ++round) {

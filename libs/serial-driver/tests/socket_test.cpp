@@ -47,5 +47,37 @@ TEST(Socket, ResolvesToTheFirstAddress) {
   EXPECT_FALSE(resolve("127.0.0.1:notaport", SOCK_STREAM).ok());
 }
 
+TEST(Socket, PortsOutsideTheirRangeAreRefused) {
+  struct Case {
+    const char* port;
+    PortUse use;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"1", PortUse::remote, true},       {"65535", PortUse::remote, true},
+      {"0", PortUse::remote, false},      {"0", PortUse::local, true},
+      {"65536", PortUse::local, false},   {"99999", PortUse::remote, false},
+      {"123456", PortUse::remote, false}, {"-1", PortUse::local, false},
+      {"80x", PortUse::remote, false},    {"", PortUse::remote, false},
+      {"http", PortUse::remote, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.port);
+    const std::string text = std::string("127.0.0.1:") + c.port;
+    auto a = resolve(text, SOCK_STREAM, c.use);
+    EXPECT_EQ(a.ok(), c.ok);
+    if (!c.ok) {
+      EXPECT_EQ(a.error(), std::string("invalid port \"") + c.port + "\" (ports are " +
+                               (c.use == PortUse::local ? "0" : "1") + " to 65535)");
+    }
+  }
+}
+
+TEST(Socket, ResolveFailureCarriesTheResolverReason) {
+  auto a = resolve("no-such-host.invalid:80", SOCK_STREAM);
+  ASSERT_FALSE(a.ok());
+  EXPECT_FALSE(a.error().empty());
+}
+
 }  // namespace
 }  // namespace quillon::driver

@@ -25,6 +25,33 @@ TEST(TcpClient, UnresolvableAddressFailsToOpen) {
   EXPECT_EQ(r.error().detail.rfind("127.0.0.1: ", 0), 0u);
 }
 
+TEST(TcpClient, OpenFailuresSayWhy) {
+  struct Case {
+    const char* path;
+    const char* detail;
+  };
+  const Case cases[] = {
+      // 99999 would wrap to 34463 and reach another service.
+      {"TCP-C:127.0.0.1:99999", "127.0.0.1:99999: invalid port \"99999\" (ports are 1 to 65535)"},
+      {"TCP-C:127.0.0.1:0", "127.0.0.1:0: invalid port \"0\" (ports are 1 to 65535)"},
+      {"TCP-S:0.0.0.0:70000", "0.0.0.0:70000: invalid port \"70000\" (ports are 0 to 65535)"},
+      {"UDP:99999", "0.0.0.0:99999: invalid port \"99999\" (ports are 0 to 65535)"},
+      {"UDP:8081>127.0.0.1:65536",
+       "127.0.0.1:65536: invalid port \"65536\" (ports are 1 to 65535)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    Result<std::unique_ptr<Device>> r = open_device(c.path, {});
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), (Error{"error.net.open", c.detail}));
+  }
+  // The resolver's own reason follows the address, never the address alone.
+  Result<std::unique_ptr<Device>> r = open_device("TCP-C:no-such-host.invalid:80", {});
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().detail.rfind("no-such-host.invalid:80: ", 0), 0u) << r.error().detail;
+  EXPECT_GT(r.error().detail.size(), std::string("no-such-host.invalid:80: ").size());
+}
+
 TEST(TcpClient, ExchangesBytesAndSeesTheEndOfTheStream) {
   Socket listener = listening_socket();
   Result<std::unique_ptr<Device>> opened =

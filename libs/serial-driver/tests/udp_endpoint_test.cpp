@@ -70,6 +70,40 @@ TEST(UdpEndpoint, FixedPeerStaysWhateverArrives) {
   EXPECT_EQ(receive_datagram(peer), "second");
 }
 
+// A bare local port binds the peer's family, so a fixed IPv6 peer can be reached and answer.
+TEST(UdpEndpoint, BarePortWithAFixedPeerTalksBothWays) {
+  auto v6 = Socket::create(AF_INET6, SOCK_DGRAM);
+  auto v6_any = resolve("[::1]:0", SOCK_DGRAM, PortUse::local);
+  ASSERT_TRUE(v6 && v6_any);
+  if (!v6.value().bind(v6_any.value())) GTEST_SKIP() << "no IPv6 loopback here";
+  (void)v6.value().set_receive_timeout(std::chrono::seconds(10));
+  Socket v4 = bound_socket(SOCK_DGRAM);
+  struct Case {
+    Socket* peer;
+    std::string peer_text;
+    const char* bound_prefix;
+    const char* loopback_host;
+  };
+  const Case cases[] = {
+      {&v6.value(), "[::1]:" + std::to_string(port_of(v6.value())), "[::]:", "[::1]"},
+      {&v4, "127.0.0.1:" + std::to_string(port_of(v4)), "0.0.0.0:", "127.0.0.1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.peer_text);
+    auto udp = open_udp("0>" + c.peer_text);
+    ASSERT_TRUE(udp);
+    const SocketAddress local = udp->local_address();
+    EXPECT_EQ(local.text().rfind(c.bound_prefix, 0), 0u) << local.text();
+    ASSERT_TRUE(udp->write_all(bytes_of("out")).ok());
+    EXPECT_EQ(receive_datagram(*c.peer), "out");
+    auto back =
+        resolve(std::string(c.loopback_host) + ":" + std::to_string(local.port()), SOCK_DGRAM);
+    ASSERT_TRUE(back.ok());
+    ASSERT_TRUE(c.peer->send_to(bytes_of("in"), back.value()).ok());
+    EXPECT_EQ(read_datagram(*udp), "in");
+  }
+}
+
 TEST(UdpEndpoint, EmptyDatagramIsNotTheEnd) {
   auto udp = open_udp("127.0.0.1:0");
   ASSERT_TRUE(udp);

@@ -38,7 +38,7 @@ void sleep_until(Nanos when) {
 }
 
 struct Run {
-  std::unique_ptr<driver::Device> device;
+  std::shared_ptr<driver::Device> device;
   std::vector<std::uint8_t> payload;
   Nanos interval;
   std::uint64_t id;
@@ -75,7 +75,10 @@ struct Run {
     while (!stop->load(std::memory_order_acquire)) {
       const std::uint64_t at = wall_ms();
       if (driver::IoStatus written = device->write_all(payload); !written) {
-        failure = Error{"error.serial.io", written.error().text};
+        // A write cut short by a stop is the stop, not a failure.
+        if (written.error().kind != driver::IoErrorKind::cancelled) {
+          failure = Error{"error.serial.io", written.error().text};
+        }
         break;
       }
       if (sends == 0) first_at = at;
@@ -108,9 +111,10 @@ Result<std::unique_ptr<AutoSend>> AutoSend::start(std::unique_ptr<driver::Device
   constexpr std::uint64_t longest_ms = 365ULL * 24 * 3600 * 1000;
   const Nanos interval =
       std::chrono::milliseconds(std::clamp<std::uint64_t>(interval_ms, 1, longest_ms));
+  auto_send->m_device = std::move(device);
   try {
     auto_send->m_thread = std::thread(
-        Run{std::move(device), std::move(payload), interval, id, emitter, auto_send->m_stop});
+        Run{auto_send->m_device, std::move(payload), interval, id, emitter, auto_send->m_stop});
   } catch (const std::system_error& e) {
     return Error{"error.serial.io", os_error_text(e.code().value())};
   }
@@ -121,6 +125,7 @@ AutoSend::~AutoSend() { stop(); }
 
 void AutoSend::stop() {
   m_stop->store(true, std::memory_order_release);
+  if (m_device) m_device->interrupt_writes();
   if (m_thread.joinable()) m_thread.join();
 }
 

@@ -13,7 +13,7 @@ namespace quillon::session {
 
 struct Connection {
   std::shared_ptr<std::atomic<bool>> stop;
-  std::unique_ptr<driver::Device> writer;  // null once the reader retired it
+  std::shared_ptr<driver::Device> writer;  // null once the reader retired it
   std::thread reader;
   std::unique_ptr<AutoSend> auto_send;
 

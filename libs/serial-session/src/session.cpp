@@ -8,6 +8,7 @@
 #include "quillon/serial-driver/open_device.hpp"
 #include "quillon/serial-session/receive_handler.hpp"
 #include "reader.hpp"
+#include "tapped_device.hpp"
 
 namespace quillon::session {
 
@@ -29,24 +30,33 @@ Status Session::open(std::string_view path, const driver::SerialConfig& config) 
 
   Result<std::unique_ptr<driver::Device>> opened = m_opener(path, config);
   if (!opened) return opened.error();
-  std::unique_ptr<driver::Device> device = std::move(opened).value();
+  std::unique_ptr<driver::Device> device =
+      std::make_unique<TappedDevice>(std::move(opened).value(), m_tap);
   driver::IoResult<std::unique_ptr<driver::Device>> clone = device->try_clone();
   if (!clone) return Error{"error.serial.io", clone.error().text};
 
   auto connection = std::make_unique<Connection>();
   connection->stop = std::make_shared<std::atomic<bool>>(false);
   connection->writer = std::move(device);
+  {
+    std::lock_guard writer(m_writer_mutex);
+    m_writer = connection->writer;
+  }
 
   std::lock_guard lock(m_connection_mutex);
   try {
     connection->reader =
         std::thread([this, device = std::move(clone).value(), stop = connection->stop,
+                     writer = std::weak_ptr<driver::Device>(connection->writer),
                      handler = std::move(handler)]() mutable {
           ::pthread_setname_np(::pthread_self(), "serial-reader");
           std::optional<Error> failure = pump(*device, *stop, *handler);
           handler->on_closed(Clock::now());
           device.reset();
-          if (failure) retire_after_failure(stop, *failure, *handler);
+          if (!failure) return;
+          // A write the vanished device still holds up must not keep the lock from us.
+          if (auto w = writer.lock()) w->interrupt_writes();
+          retire_after_failure(stop, *failure, *handler);
         });
   } catch (const std::system_error& e) {
     return Error{"error.serial.io", os_error_text(e.code().value())};
@@ -70,7 +80,14 @@ void Session::close() {
   close_locked();
 }
 
+void Session::interrupt_writer() {
+  std::lock_guard lock(m_writer_mutex);
+  if (auto w = m_writer.lock()) w->interrupt_writes();
+  m_writer.reset();
+}
+
 void Session::close_locked() {
+  interrupt_writer();
   std::unique_ptr<Connection> connection;
   {
     std::lock_guard lock(m_connection_mutex);
@@ -86,6 +103,7 @@ Status Session::write(std::span<const std::uint8_t> bytes) {
   if (!m_connection || !m_connection->writer) return Error{"error.serial.closed", ""};
   if (bytes.empty()) return {};
   if (driver::IoStatus s = m_connection->writer->write_all(bytes); !s) {
+    if (s.error().kind == driver::IoErrorKind::cancelled) return Error{"error.serial.closed", ""};
     return Error{"error.serial.io", s.error().text};
   }
   return {};

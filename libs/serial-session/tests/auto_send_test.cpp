@@ -85,6 +85,19 @@ TEST_F(AutoSendTest, ShortIntervalCountsAddUpToWhatWasWritten) {
   }
 }
 
+TEST_F(AutoSendTest, StopCutsAWriteTheDeviceHoldsUp) {
+  ASSERT_TRUE(session.start_auto_send(Bytes(1 << 20, 0x33), 1000, 5).ok());
+  pty.wait_written();  // more than the pty holds: the write now waits for the device
+  const auto before = std::chrono::steady_clock::now();
+  session.stop_auto_send();
+  // Far below the 10 s a held-up write may wait: the stop did not wait for it.
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1));
+  const std::vector<json> events = auto_events(emitter.events(), 5);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back()["stopped"], true);
+  EXPECT_EQ(events.back()["error"], nullptr);  // a stop, not a failure
+}
+
 TEST_F(AutoSendTest, SecondStartEndsTheFirst) {
   ASSERT_TRUE(session.start_auto_send(Bytes{1}, 1000, 1).ok());
   EXPECT_EQ(pty.read_exact(1), Bytes{1});

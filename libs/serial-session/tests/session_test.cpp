@@ -127,6 +127,26 @@ TEST(Session, WritesArriveWholeAndInOrder) {
   EXPECT_TRUE(pty.read_available().empty());  // the empty write sent nothing
 }
 
+// A device that takes nothing holds a write up, never the close: the write hears "closed".
+TEST(Session, CloseCutsAStalledWriteShort) {
+  PtyPair pty;
+  RecordingEmitter emitter;
+  Session session(emitter);
+  ASSERT_TRUE(session.open(pty.path(), config).ok());
+  Status written;
+  std::thread writer([&] { written = session.write(Bytes(1 << 20, 0x41)); });
+  pty.wait_written();
+  const auto before = std::chrono::steady_clock::now();
+  session.close();
+  const auto took = std::chrono::steady_clock::now() - before;
+  writer.join();
+  // Far below the 10 s a held-up write may wait: the close did not wait for it.
+  EXPECT_LT(took, std::chrono::seconds(1));
+  EXPECT_EQ(written.error(), (Error{"error.serial.closed", ""}));
+  EXPECT_TRUE(emitter.events().empty());
+  EXPECT_TRUE(port_is_free(pty.path()));
+}
+
 TEST(Session, ReceivesMegabytesByteExact) {
   PtyPair pty;
   RecordingEmitter emitter;

@@ -10,13 +10,16 @@ namespace quillon::sim {
 std::string usage() {
   return R"(usage: quillon-sim [options]
   --device PATH          pty (default), TCP-S:host:port, TCP-C:host:port, UDP:local[>host:port]
-  --stream KIND          firewater (default), justfloat, json, text, raw, none
+  --stream KIND          firewater (default), justfloat, json, text, raw, capture, none
+  --capture FILE         the capture that "--stream capture" plays once, with its timing
+  --capture-side SIDE    received (default: what the device sent) or sent (what the host sent)
   --channels N           waveform channels, 1..64 (default 4)
   --wave LIST            sine, square, saw, noise, comma-separated, cycled over the channels
   --rate HZ              samples or lines per second, 0 = as fast as possible (default 100)
   --frequency HZ         frequency of the generated waves (default 1)
   --bytes-per-second N   pace of the raw stream, 0 = as fast as possible (default 0)
   --echo                 send back whatever is received
+  --wait-for-input       start streaming once the host has sent something (that byte is not echoed)
   --seed N               seed of noise and raw bytes (default 1)
   --duration SECONDS     stop after this time
   --max-bytes N          stop after sending this many bytes
@@ -50,11 +53,12 @@ Result<StreamKind> stream_kind(std::string_view text) {
                                                            {"json", StreamKind::json},
                                                            {"text", StreamKind::text},
                                                            {"raw", StreamKind::raw},
+                                                           {"capture", StreamKind::capture},
                                                            {"none", StreamKind::none}};
   for (const auto& [name, kind] : kinds) {
     if (name == text) return kind;
   }
-  return bad("--stream", text, "firewater, justfloat, json, text, raw or none");
+  return bad("--stream", text, "firewater, justfloat, json, text, raw, capture or none");
 }
 
 Result<std::vector<Wave>> wave_list(std::string_view text) {
@@ -95,6 +99,10 @@ Result<Options> parse_options(const std::vector<std::string>& args) {
       o.echo = true;
       continue;
     }
+    if (name == "--wait-for-input") {
+      o.wait_for_input = true;
+      continue;
+    }
     if (i + 1 >= args.size()) return Error{"usage", fmt::format("{} needs a value", name)};
     const std::string& value = args[++i];
     if (name == "--device") {
@@ -103,6 +111,16 @@ Result<Options> parse_options(const std::vector<std::string>& args) {
       auto k = stream_kind(value);
       if (!k) return k.error();
       o.stream = k.value();
+    } else if (name == "--capture") {
+      o.capture_file = value;
+    } else if (name == "--capture-side") {
+      if (value == "received") {
+        o.capture_side = CaptureSide::received;
+      } else if (value == "sent") {
+        o.capture_side = CaptureSide::sent;
+      } else {
+        return bad(name, value, "received or sent");
+      }
     } else if (name == "--channels") {
       auto n = number<std::uint32_t>(name, value, 1, 64, "1..64");
       if (!n) return n.error();
@@ -138,6 +156,9 @@ Result<Options> parse_options(const std::vector<std::string>& args) {
     } else {
       return Error{"usage", fmt::format("unknown option {}", name)};
     }
+  }
+  if (o.stream == StreamKind::capture && o.capture_file.empty()) {
+    return Error{"usage", "--stream capture needs --capture FILE"};
   }
   return o;
 }

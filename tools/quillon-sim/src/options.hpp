@@ -11,7 +11,8 @@
 
 namespace quillon::sim {
 
-enum class StreamKind { firewater, justfloat, json, text, raw, none };
+enum class StreamKind { firewater, justfloat, json, text, raw, capture, none };
+enum class CaptureSide { received, sent };
 enum class Wave { sine, square, saw, noise };
 
 struct Options {
@@ -23,9 +24,12 @@ struct Options {
   double frequency = 1;                 // of the generated waves, Hz
   std::uint64_t bytes_per_second = 0;   // raw stream; 0: as fast as possible
   bool echo = false;
+  bool wait_for_input = false;  // start streaming once the host has sent something
   std::uint64_t seed = 1;
   std::optional<double> duration_s;
   std::optional<std::uint64_t> max_bytes;
+  std::string capture_file;                          // the capture stream's file
+  CaptureSide capture_side = CaptureSide::received;  // which side of it the simulator plays
   bool help = false;
 };
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "capture_stream.hpp"
 #include "pty_endpoint.hpp"
 #include "quillon/serial-driver/open_device.hpp"
 #include "quillon/serial-driver/tcp_server.hpp"
@@ -91,6 +92,22 @@ void echo_loop(driver::Device& device, const std::atomic<bool>& stop,
   }
 }
 
+// False when stopped or when the device failed before anything came.
+bool wait_for_input(driver::Device& device, const std::atomic<bool>& stop) {
+  std::vector<std::uint8_t> buffer(4096);
+  while (!stop) {
+    driver::IoResult<std::size_t> n = device.read(buffer);
+    if (n && n.value() > 0) return true;
+    if (n) return false;
+    const auto kind = n.error().kind;
+    if (kind != driver::IoErrorKind::timed_out && kind != driver::IoErrorKind::would_block &&
+        kind != driver::IoErrorKind::interrupted) {
+      return false;
+    }
+  }
+  return false;
+}
+
 // How much is due by `elapsed`: samples for waveform and text streams, bytes for raw.
 std::uint64_t due(const Options& o, Nanos elapsed) {
   const double seconds = std::chrono::duration<double>(elapsed).count();
@@ -111,6 +128,7 @@ Result<RunStats> run(const Options& options, const std::atomic<bool>& stop,
   if (!endpoint) return endpoint.error();
   driver::Device& device = *endpoint.value().device;
   ready(endpoint.value().description);
+  if (options.wait_for_input && !wait_for_input(device, stop)) return RunStats{};
 
   std::atomic<bool> finished{false};
   std::atomic<std::uint64_t> echoed{0};
@@ -132,11 +150,23 @@ Result<RunStats> run(const Options& options, const std::atomic<bool>& stop,
                         ? start + std::chrono::duration_cast<Nanos>(
                                       std::chrono::duration<double>(*options.duration_s))
                         : Nanos::max();
+  // A capture is played once; afterwards the simulator stays as with no stream (echo goes on).
+  const bool generated =
+      options.stream != StreamKind::none && options.stream != StreamKind::capture;
+  if (options.stream == StreamKind::capture) {
+    Result<CapturePlayed> played = play_capture(options, device, stop, end, nobody_there);
+    if (!played) failure = played.error();
+    if (played) {
+      stats.sent += played.value().sent;
+      stats.dropped += played.value().dropped;
+    }
+  }
   std::uint64_t produced = 0;  // samples or raw bytes
-  Nanos deadline = start;
-  while (!stop && now() < end && (!options.max_bytes || stats.sent < *options.max_bytes)) {
+  Nanos deadline = now();
+  while (!failure && !stop && now() < end &&
+         (!options.max_bytes || stats.sent < *options.max_bytes)) {
     out.clear();
-    if (options.stream != StreamKind::none) {
+    if (generated) {
       const std::uint64_t target =
           flat_out(options) ? produced + (options.stream == StreamKind::raw ? 65536 : 256)
                             : due(options, now() - start);
@@ -162,7 +192,7 @@ Result<RunStats> run(const Options& options, const std::atomic<bool>& stop,
         break;
       }
     }
-    if (!flat_out(options) || options.stream == StreamKind::none) {
+    if (!flat_out(options) || !generated) {
       deadline += tick;
       sleep_until(std::min(deadline, end));
     }

@@ -61,6 +61,7 @@ void StreamEncoder::append_samples(std::uint64_t count, std::vector<std::uint8_t
         append_text(out, fmt::format("line {} t={:.3f}s\n", m_index, t));
         break;
       case StreamKind::raw:
+      case StreamKind::capture:
       case StreamKind::none:
         break;
     }

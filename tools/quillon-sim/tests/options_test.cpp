@@ -21,6 +21,11 @@ TEST(SimOptions, ParsesEveryOption) {
                                            "--bytes-per-second",
                                            "1000",
                                            "--echo",
+                                           "--wait-for-input",
+                                           "--capture",
+                                           "/tmp/a.pcapng",
+                                           "--capture-side",
+                                           "sent",
                                            "--seed",
                                            "42",
                                            "--duration",
@@ -37,6 +42,9 @@ TEST(SimOptions, ParsesEveryOption) {
   EXPECT_EQ(v.frequency, 2);
   EXPECT_EQ(v.bytes_per_second, 1000u);
   EXPECT_TRUE(v.echo);
+  EXPECT_TRUE(v.wait_for_input);
+  EXPECT_EQ(v.capture_file, "/tmp/a.pcapng");
+  EXPECT_EQ(v.capture_side, CaptureSide::sent);
   EXPECT_EQ(v.seed, 42u);
   EXPECT_EQ(v.duration_s, 1.5);
   EXPECT_EQ(v.max_bytes, 99u);
@@ -56,8 +64,11 @@ TEST(SimOptions, RefusesBadValuesWithOneMessageShape) {
       {{"--max-bytes", "0"},
        "invalid value for --max-bytes: \"0\" (expected a whole number above 0)"},
       {{"--stream", "xml"},
-       "invalid value for --stream: \"xml\" (expected firewater, justfloat, json, text, raw or "
-       "none)"},
+       "invalid value for --stream: \"xml\" (expected firewater, justfloat, json, text, raw, "
+       "capture or none)"},
+      {{"--capture-side", "both"},
+       "invalid value for --capture-side: \"both\" (expected received or sent)"},
+      {{"--stream", "capture"}, "--stream capture needs --capture FILE"},
       {{"--wave", "sine,tri"},
        "invalid value for --wave: \"tri\" (expected sine, square, saw or noise)"},
       {{"--seed"}, "--seed needs a value"},

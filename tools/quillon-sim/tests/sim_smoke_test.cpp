@@ -1,11 +1,14 @@
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "child_process.hpp"
+#include "quillon/serial-capture/capture_writer.hpp"
 #include "quillon/serial-driver/serial_port.hpp"
 #include "quillon/test/loopback.hpp"
 
@@ -95,6 +98,30 @@ TEST(SimSmoke, PtyStreamsFireWaterLines) {
     }
     EXPECT_EQ(count, 4);
   }
+}
+
+// A recorded device: after the host's first byte, the received side comes back with its gaps.
+TEST(SimSmoke, PlaysOneSideOfACaptureOnceTheHostSpeaks) {
+  char folder[] = "/tmp/quillon-sim-capture-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string file = std::string(folder) + "/device.pcapng";
+  {
+    auto writer = capture::CaptureWriter::start(file, {"/dev/ttyUSB0", "9600 8N1"}, {});
+    ASSERT_TRUE(writer.ok());
+    writer.value()->add(capture::Direction::received, 5'000'000, Bytes{'o', 'k', '\n'});
+    writer.value()->add(capture::Direction::sent, 5'100'000, Bytes{'x'});
+    writer.value()->add(capture::Direction::received, 5'300'000, Bytes{'d', 'o', 'n', 'e', '\n'});
+  }
+  ChildProcess child =
+      sim({"--device", "pty", "--stream", "capture", "--capture", file, "--wait-for-input"});
+  const std::string path = endpoint_of(child);
+  auto port = driver::SerialPort::open(path, {});
+  ASSERT_TRUE(port.ok()) << port.error().description;
+  ASSERT_TRUE(port.value()->write_all(Bytes{'g', 'o'}).ok());
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(read_at_least(*port.value(), 8), (Bytes{'o', 'k', '\n', 'd', 'o', 'n', 'e', '\n'}));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+  std::filesystem::remove_all(folder);
 }
 
 TEST(SimSmoke, TcpServerStreamsJustFloatFrames) {

@@ -225,11 +225,22 @@ export const useWaveformStore = defineStore("waveform", () => {
     });
   }
 
-  const protocol = (mode: WaveProtocol) =>
-    mutate(async () => {
+  // The chart's and the receive panel's selects share this one choice: both show it at once
+  // and the receive framing hears of it before any more data can arrive.
+  const protocolListeners = new Set<(mode: WaveProtocol) => void>();
+  function onProtocolChosen(fn: (mode: WaveProtocol) => void): () => void {
+    protocolListeners.add(fn);
+    return () => protocolListeners.delete(fn);
+  }
+
+  function protocol(mode: WaveProtocol): Promise<void> {
+    summary.value = { ...summary.value, protocol: mode };
+    for (const fn of protocolListeners) fn(mode);
+    return mutate(async () => {
       navigationEpoch.value++;
       await api.wave.protocol(mode);
     });
+  }
 
   const pause = () =>
     mutate(async () => {
@@ -302,6 +313,7 @@ export const useWaveformStore = defineStore("waveform", () => {
     fitY,
     hover,
     protocol,
+    onProtocolChosen,
     pause,
     clear,
     channel,

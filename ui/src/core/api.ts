@@ -17,6 +17,15 @@ async function saveBlob(blob: Blob, filename: string): Promise<boolean> {
   return callCommand("save_binary_file", { filename, content });
 }
 
+/**
+ * Saves text as UTF-8. A long log goes as one JSON string: as an array of byte values it would
+ * be several times larger and take the core many seconds to read.
+ */
+async function saveText(text: string, filename: string): Promise<boolean> {
+  if (!inShell) return false;
+  return callCommand("save_text_file", { filename, content: text });
+}
+
 export const api = {
   serial,
   wave,
@@ -28,7 +37,7 @@ export const api = {
       );
     },
   },
-  dialog: { confirm: confirmDialog, saveBlob },
+  dialog: { confirm: confirmDialog, saveBlob, saveText },
   windowControls,
   platform: {
     isWin: /Windows/i.test(userAgent),

@@ -130,12 +130,54 @@ export interface SplashColors {
 
 export interface UpdateOffer {
   version: string;
+  notes?: string;
+  pubDate?: string;
 }
 
 export type UpdateProgressEvent =
   | { event: "Started"; contentLength?: number | null }
   | { event: "Progress"; chunkLength: number }
   | { event: "Finished" };
+
+export type CaptureSide = "received" | "sent";
+
+export interface CaptureState {
+  recording: boolean;
+  name: string | null;
+  records: number | null;
+  bytes: number | null;
+  dropped: number | null;
+  error: ErrorObject | null;
+}
+
+export interface CaptureFile {
+  name: string;
+  size: number;
+}
+
+export interface ReplayPosition {
+  index: number;
+  total: number;
+  atUs: number;
+  lengthUs: number;
+  speed: number;
+  paused: boolean;
+}
+
+export interface ReplayChange {
+  speed?: number;
+  paused?: boolean;
+  step?: boolean;
+  seek?: number;
+}
+
+export interface PlayReport {
+  name: string;
+  records: number;
+  bytes: number;
+  stopped: boolean;
+  error: ErrorObject | null;
+}
 
 type NoArgs = Record<string, never>;
 type Cmd<A, R> = { args: A; result: R };
@@ -157,6 +199,13 @@ export interface CommandMap {
     { timeoutMs: number; rule: FrameRule; generation: number },
     null
   >;
+  capture_start: Cmd<NoArgs, CaptureState>;
+  capture_stop: Cmd<NoArgs, CaptureState>;
+  capture_state: Cmd<NoArgs, CaptureState>;
+  capture_list: Cmd<NoArgs, CaptureFile[]>;
+  capture_replay: Cmd<ReplayChange, ReplayPosition | null>;
+  capture_play: Cmd<{ name: string; side: CaptureSide }, null>;
+  capture_play_stop: Cmd<NoArgs, null>;
   wave_summary: Cmd<NoArgs, WaveSummary>;
   wave_view: Cmd<
     { start: number; end: number; width: number; request: number },
@@ -205,6 +254,8 @@ export interface EventMap {
   "serial:close": null;
   "serial:auto": AutoReport;
   "wave:changed": null;
+  "capture:state": CaptureState;
+  "capture:played": PlayReport;
   "window:resized": { maximized: boolean; label?: string };
   "updater:progress": UpdateProgressEvent;
 }

@@ -1,5 +1,7 @@
 import { describe, expect, it } from "vitest";
-import { CoreError, normalizeError } from "./errors";
+import { setLanguage } from "../i18n/language";
+import { byteUtil } from "./bytes";
+import { CoreError, messageOf, normalizeError } from "./errors";
 
 describe("normalizeError", () => {
   it("passes an Error unchanged", () => {
@@ -33,4 +35,27 @@ describe("normalizeError", () => {
     expect(e.detail).toBe("EBUSY");
     expect(e.message).toBe("串口被占用: EBUSY");
   });
+});
+
+describe("messageOf", () => {
+  it.each([
+    [
+      "en",
+      "Invalid HEX: enter bytes as pairs of hexadecimal digits (e.g. AA 55)",
+    ],
+    ["zh", "HEX 格式错误：请输入两位一组的十六进制字节（如 AA 55）"],
+  ])(
+    "gives malformed hexadecimal in the current language (%s)",
+    (lang, text) => {
+      setLanguage(lang);
+      let thrown: unknown;
+      try {
+        byteUtil.fromHex("A 55");
+      } catch (e) {
+        thrown = e;
+      }
+      expect(messageOf(thrown)).toBe(text);
+      setLanguage("zh");
+    },
+  );
 });

@@ -37,7 +37,11 @@ export function normalizeError(failure: unknown): Error {
   return new Error(String(failure));
 }
 
-/** The message of any thrown value. */
+/** The message of any thrown value, in the current language when the error has a catalog key. */
 export function messageOf(failure: unknown): string {
-  return failure instanceof Error ? failure.message : String(failure);
+  if (!(failure instanceof Error)) return String(failure);
+  const key = (failure as { messageKey?: unknown }).messageKey;
+  return typeof key === "string"
+    ? translate(key, failure.message)
+    : failure.message;
 }

@@ -44,4 +44,16 @@ describe("showToast", () => {
       "alert",
     );
   });
+
+  it("merges a repeat of a shown toast and keeps it up from the repeat on", () => {
+    showToast("Nothing to send", "warning");
+    vi.advanceTimersByTime(2000);
+    showToast("Nothing to send", "warning");
+    showToast("Nothing to send", "info");
+    expect(texts()).toEqual(["Nothing to send", "Nothing to send"]);
+    vi.advanceTimersByTime(2500);
+    expect(visible()).toEqual(["Nothing to send", "Nothing to send"]);
+    vi.advanceTimersByTime(600);
+    expect(document.querySelectorAll(".toast-warning.visible")).toHaveLength(0);
+  });
 });

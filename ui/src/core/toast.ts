@@ -1,4 +1,5 @@
-// Short notices stacked at the top right; at most three at a time.
+// Short notices stacked at the top right; at most three at a time. A notice that is already
+// shown is not stacked again: it stays up for the full time from its latest repeat.
 
 export type ToastKind = "info" | "success" | "warning" | "error";
 
@@ -8,6 +9,7 @@ const VISIBLE_MS = 3000;
 const FADE_MS = 300;
 
 const shown: HTMLElement[] = [];
+const hideTimers = new WeakMap<HTMLElement, ReturnType<typeof setTimeout>>();
 
 function container(): HTMLElement {
   let box = document.getElementById("toastStack");
@@ -28,7 +30,20 @@ function dismiss(el: HTMLElement): void {
   setTimeout(() => el.remove(), FADE_MS);
 }
 
+function hideLater(el: HTMLElement, ms: number): void {
+  const previous = hideTimers.get(el);
+  if (previous !== undefined) clearTimeout(previous);
+  hideTimers.set(
+    el,
+    setTimeout(() => dismiss(el), ms),
+  );
+}
+
 export function showToast(text: string, kind: ToastKind = "info"): void {
+  const same = shown.find(
+    (el) => el.textContent === text && el.classList.contains(`toast-${kind}`),
+  );
+  if (same) return hideLater(same, VISIBLE_MS);
   if (shown.length >= MAX_TOASTS) dismiss(shown[0]);
   const el = document.createElement("div");
   el.className = `toast toast-${kind}`;
@@ -37,5 +52,5 @@ export function showToast(text: string, kind: ToastKind = "info"): void {
   container().appendChild(el);
   shown.push(el);
   setTimeout(() => el.classList.add("visible"), SHOW_DELAY_MS);
-  setTimeout(() => dismiss(el), SHOW_DELAY_MS + VISIBLE_MS);
+  hideLater(el, SHOW_DELAY_MS + VISIBLE_MS);
 }

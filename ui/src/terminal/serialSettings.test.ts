@@ -21,6 +21,7 @@ describe("serialSettings", () => {
       ...serialSettingsDefaults(),
       lastPort: null,
       netConfig: {},
+      customPath: "",
     };
     expect(readSerialSettings(localStorage)).toEqual(expected);
     localStorage.setItem(SERIAL_SETTINGS_KEY, "{broken");

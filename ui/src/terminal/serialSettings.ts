@@ -52,6 +52,8 @@ export interface SerialSettings extends ControlSettings {
   lastPort: string | null;
   /** Per network mode address fields; kept as stored, read through `loadNetFields`. */
   netConfig: JsonRecord;
+  /** The text of the typed device path entry. */
+  customPath: string;
 }
 
 /** The stored object with the default for every key missing or of another JSON type. */
@@ -66,6 +68,7 @@ export function readSerialSettings(storage: Storage): SerialSettings {
     ...(values as ControlSettings),
     lastPort: typeof stored.lastPort === "string" ? stored.lastPort : null,
     netConfig: isPlainObject(stored.netConfig) ? stored.netConfig : {},
+    customPath: typeof stored.customPath === "string" ? stored.customPath : "",
   };
 }
 
@@ -103,5 +106,17 @@ export function saveNetConfig(
     mergeJsonRecord(storage, SERIAL_SETTINGS_KEY, { netConfig });
   } catch (e) {
     console.error("[settings] saving netConfig failed:", e);
+  }
+}
+
+/** Writes the typed device path alone, by the same merge. */
+export function saveCustomPath(
+  customPath: string,
+  storage: Storage = localStorage,
+): void {
+  try {
+    mergeJsonRecord(storage, SERIAL_SETTINGS_KEY, { customPath });
+  } catch (e) {
+    console.error("[settings] saving the device path failed:", e);
   }
 }

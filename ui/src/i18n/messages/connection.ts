@@ -12,6 +12,16 @@ export const connectionMessages: MessagePairs = {
     "Please enter the IP and port",
   ],
   "serial.noCom": ["无可用串口", "No Com"],
+  "serial.devicePath": ["设备路径", "Device path"],
+  "serial.parity.none": ["无", "None"],
+  "serial.parity.even": ["偶校验", "Even"],
+  "serial.parity.odd": ["奇校验", "Odd"],
+  "serial.flow.none": ["无", "None"],
+  "serial.devicePathEmpty": ["请填写设备路径", "Please enter a device path"],
+  "serial.portInvalid": [
+    "端口无效: {0}（范围 {1}~65535）",
+    "Invalid port {0} (range {1} to 65535)",
+  ],
   "serial.close": ["关闭", "Close"],
   "serial.open": ["打开", "Open"],
   "serial.signals.rtsManagedTip": [
@@ -101,6 +111,10 @@ export const connectionMessages: MessagePairs = {
   "toast.bleScanFailed": [null, "Bluetooth scan failed: {0}"],
   "toast.copyFailed": ["复制失败: {0}", "Copy failed: {0}"],
   "toast.closeFailed": ["关闭失败: {0}", "Close failed: {0}"],
+  "error.hexFormat": [
+    "HEX 格式错误：请输入两位一组的十六进制字节（如 AA 55）",
+    "Invalid HEX: enter bytes as pairs of hexadecimal digits (e.g. AA 55)",
+  ],
   "error.serial.config": [
     "串口参数无效或设备不支持",
     "Invalid or unsupported serial configuration",

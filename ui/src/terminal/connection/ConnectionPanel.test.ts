@@ -31,6 +31,8 @@ async function mountApp() {
 const el = <T extends HTMLElement = HTMLElement>(id: string) =>
   document.getElementById(id) as T;
 const text = (id: string) => el(id).textContent?.trim();
+const toasts = () =>
+  Array.from(document.querySelectorAll(".toast")).map((t) => t.textContent);
 
 function key(target: HTMLElement, name: string): KeyboardEvent {
   const e = new KeyboardEvent("keydown", {
@@ -53,6 +55,9 @@ describe("connection panel in the window", () => {
   beforeEach(() => {
     localStorage.clear();
     localStorage.setItem("serialLang", "en");
+    // A returning user of this version: no welcome screen, no release notes.
+    localStorage.setItem("serial.welcome.completed.v1", "done");
+    localStorage.setItem("serial.lastVersion", "1.6.1");
     document.body.innerHTML = "";
     shell = installFakeShell();
     shell.handlers.set("window_is_maximized", () => ({
@@ -77,14 +82,16 @@ describe("connection panel in the window", () => {
       Array.from(menu.querySelectorAll<HTMLElement>(".port-menu-item")).map(
         (i) => i.dataset.value,
       ),
-    ).toEqual(["TCP-S", "TCP-C", "UDP", "BLE"]);
+    ).toEqual(["TCP-S", "TCP-C", "UDP", "BLE", "PATH"]);
     expect(key(el("portCombo"), "Escape").defaultPrevented).toBe(true);
     await flush();
     expect(menu.style.display).toBe("none");
 
     key(el("portCombo"), "ArrowUp");
     await flush();
-    expect(text("portComboText")).toBe("BLE");
+    expect(text("portComboText")).toBe("Device path");
+    expect(el("serialFold").hidden).toBe(false);
+    expect(el("devicePathRow")).not.toBeNull();
     key(el("portCombo"), "ArrowDown");
     await flush();
     expect(text("portComboText")).toBe("TCP-S");
@@ -124,6 +131,92 @@ describe("connection panel in the window", () => {
     );
     wrapper.unmount();
   });
+
+  // Pseudo-terminals, by-id links and ports without a driver report are not in the list.
+  it("opens a typed device path as a serial port and remembers it", async () => {
+    const wrapper = await mountApp();
+    el("portCombo").click();
+    await flush(20);
+    const item = el("portComboMenu").querySelector<HTMLElement>(
+      '[data-value="PATH"]',
+    )!;
+    expect(item.querySelector(".port-menu-path")?.textContent).toBe(
+      "Device path",
+    );
+    item.click();
+    await flush();
+    expect(text("portComboText")).toBe("Device path");
+    el("connectBtn").click();
+    await flush(30);
+    expect(toasts()).toContain("Please enter a device path");
+    expect(shell.names()).not.toContain("serial_open");
+    const input = el<HTMLInputElement>("devicePathInput");
+    input.value = " /dev/serial/by-id/usb-Acme_1234-if00 ";
+    input.dispatchEvent(new Event("input"));
+    input.dispatchEvent(new Event("change"));
+    await flush();
+    el("connectBtn").click();
+    await flush(30);
+    const open = shell.calls.find((c) => c.cmd === "serial_open")!;
+    expect(open.args.path).toBe("/dev/serial/by-id/usb-Acme_1234-if00");
+    expect(open.args.config).toMatchObject({ baudRate: 115200, dataBits: 8 });
+    expect(text("sbBaud")).toBe("115200 bps");
+    wrapper.unmount();
+
+    const again = await mountApp();
+    expect(text("portComboText")).toBe("Device path");
+    expect(el<HTMLInputElement>("devicePathInput").value).toBe(
+      "/dev/serial/by-id/usb-Acme_1234-if00",
+    );
+    again.unmount();
+  });
+
+  it.each([
+    ["TCP-C", { netPort: "99999" }, "Invalid port 99999 (range 1 to 65535)"],
+    ["TCP-S", { netPort: "0" }, "Invalid port 0 (range 1 to 65535)"],
+    ["TCP-C", { netPort: "80a" }, "Invalid port 80a (range 1 to 65535)"],
+    ["UDP", { netLocalPort: "70000" }, "Invalid port 70000 (range 0 to 65535)"],
+    ["UDP", { netPort: "65536" }, "Invalid port 65536 (range 1 to 65535)"],
+  ])(
+    "refuses %s with %j before asking the core",
+    async (mode, fields, toast) => {
+      const wrapper = await mountApp();
+      el("portCombo").click();
+      await flush(20);
+      el("portComboMenu")
+        .querySelector<HTMLElement>(`[data-value="${mode}"]`)!
+        .click();
+      await flush();
+      for (const [id, value] of Object.entries(fields)) {
+        const input = el<HTMLInputElement>(id);
+        input.value = value;
+        input.dispatchEvent(new Event("input"));
+        input.dispatchEvent(new Event("change"));
+      }
+      await flush();
+      el("connectBtn").click();
+      await flush(30);
+      expect(toasts()).toContain(toast);
+      expect(shell.names()).not.toContain("serial_open");
+      wrapper.unmount();
+    },
+  );
+
+  it.each([
+    ["en", ["None", "Even", "Odd"], ["None", "RTS/CTS", "XON/XOFF"]],
+    ["zh", ["无", "偶校验", "奇校验"], ["无", "RTS/CTS", "XON/XOFF"]],
+  ])(
+    "names parity and flow control in the interface's language (%s)",
+    async (lang, parity, flow) => {
+      localStorage.setItem("serialLang", lang);
+      const wrapper = await mountApp();
+      const options = (id: string) =>
+        Array.from(el<HTMLSelectElement>(id).options).map((o) => o.text.trim());
+      expect(options("parity")).toEqual(parity);
+      expect(options("flowControl")).toEqual(flow);
+      wrapper.unmount();
+    },
+  );
 
   it("switches the baud field to manual entry and back", async () => {
     const wrapper = await mountApp();

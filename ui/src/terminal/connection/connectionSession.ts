@@ -3,12 +3,13 @@
 
 import { defineStore } from "pinia";
 import { computed } from "vue";
+import { isReplayPath } from "../../capture/replayFormat";
 import { api, showToast } from "../../core/api";
 import type { DataChunk } from "../../core/contract";
 import { messageOf } from "../../core/errors";
 import { createTaskQueue } from "../../core/serialQueue";
 import { translate } from "../../i18n/language";
-import { isNetworkMode } from "../ports/netModes";
+import { isNetworkMode, portProblem } from "../ports/netModes";
 import { usePortListStore } from "../ports/portListStore";
 import { terminalHooks } from "../terminalHooks";
 import { useConnectionStore } from "./connectionStore";
@@ -84,13 +85,24 @@ export const useConnectionSession = defineStore("connectionSession", () => {
     hooks.resetTailFramer();
   }
 
-  async function openSequence(): Promise<boolean> {
-    const path = ports.devicePath;
+  /** Opens the chosen port, or `replay` (a capture's device path) when given. */
+  async function openSequence(replay?: string): Promise<boolean> {
+    const path = replay ?? ports.devicePath;
     const baudRate = connection.baudRate;
     const config = serialConfig(connection.form, baudRate);
     if (!path) {
       if (ports.mode) showToast(translate("serial.netAddrEmpty"), "warning");
+      else if (ports.typedPath)
+        showToast(translate("serial.devicePathEmpty"), "warning");
       else showToast(translate("serial.noCom"), "warning");
+      return false;
+    }
+    const badPort = portProblem(ports.mode, ports.fields);
+    if (badPort) {
+      showToast(
+        translate("serial.portInvalid", undefined, badPort.text, badPort.min),
+        "warning",
+      );
       return false;
     }
     if (baudRate === 0) {
@@ -98,7 +110,7 @@ export const useConnectionSession = defineStore("connectionSession", () => {
       return false;
     }
     const generation = ++connection.subscriptionGeneration;
-    const openedSignature = signature();
+    const openedSignature = replay ?? signature();
     resetReceive();
     releaseSubscriptions();
     const ended = { value: false };
@@ -117,7 +129,7 @@ export const useConnectionSession = defineStore("connectionSession", () => {
       return false;
     }
     if (ended.value) return false;
-    if (!connection.closing && signature() !== openedSignature) {
+    if (!replay && !connection.closing && signature() !== openedSignature) {
       // The settings changed while the port opened: open again with the new ones.
       await api.serial.close().catch(() => {});
       connection.subscriptionGeneration++;
@@ -175,7 +187,8 @@ export const useConnectionSession = defineStore("connectionSession", () => {
     const label = connection.portLabel(path);
     let line = `${translate("sys.portOpened")}: ${path}`;
     if (label) line += ` (${label})`;
-    if (!isNetworkMode(path)) line += ` @ ${connection.openedBaud}`;
+    if (!isNetworkMode(path) && !isReplayPath(path))
+      line += ` @ ${connection.openedBaud}`;
     return `${line}\n`;
   }
 
@@ -195,9 +208,26 @@ export const useConnectionSession = defineStore("connectionSession", () => {
     }
   }
 
+  /** Replays capture path `path` into the views, in place of the open connection. */
+  async function openReplay(path: string): Promise<boolean> {
+    if (connection.busy) return false;
+    connection.busy = true;
+    try {
+      if (connection.isConnected && !(await closePort(closedLine)))
+        return false;
+      const opened = await serialOperation(() => openSequence(path));
+      if (opened) terminalHooks().addSysLine(openedLine());
+      return opened;
+    } finally {
+      connection.busy = false;
+    }
+  }
+
   /** After a user change of a connection setting: reopen when it no longer matches. */
   async function settingsChanged(): Promise<void> {
     if (switching || !connection.isConnected) return;
+    // A replay has no line settings of its own.
+    if (isReplayPath(connection.openedPath)) return;
     if (connection.baudRate === 0) return;
     if (signature() === connection.openedConfig) return;
     switching = true;
@@ -242,6 +272,7 @@ export const useConnectionSession = defineStore("connectionSession", () => {
     isConnected,
     togglePort,
     openPort,
+    openReplay,
     closePort,
     settingsChanged,
     writeBytes,

@@ -29,7 +29,7 @@ export const FLOW_CONTROLS: ReadonlyArray<{
   { value: "xonxoff", text: "XON/XOFF" },
 ];
 
-const MAX_BAUD = 4294967295;
+export const MAX_BAUD = 4294967295;
 
 export interface LineForm {
   baudRateSelect: string;

@@ -28,6 +28,26 @@ describe("status bar connection cells", () => {
       ["Disconnected", "—", "—"],
     ],
     [
+      "disconnected, a manual rate that is no number",
+      { ...idle, baudText: "abc" },
+      ["Disconnected", "/dev/ttyUSB0", "—"],
+    ],
+    [
+      "disconnected, a manual rate of 0",
+      { ...idle, baudText: "0" },
+      ["Disconnected", "/dev/ttyUSB0", "—"],
+    ],
+    [
+      "disconnected, a typed device path",
+      { ...idle, selection: "PATH", path: "/dev/pts/7" },
+      ["Disconnected", "/dev/pts/7", "115200 bps"],
+    ],
+    [
+      "disconnected, no device path typed yet",
+      { ...idle, selection: "PATH", path: "" },
+      ["Disconnected", "—", "115200 bps"],
+    ],
+    [
       "disconnected, network mode",
       { ...idle, selection: "TCP-C", path: "TCP-C:h:1" },
       ["Disconnected", "TCP-C", "—"],
@@ -57,6 +77,16 @@ describe("status bar connection cells", () => {
         openedBaud: 115200,
       },
       ["Connected", "TCP-C:127.0.0.1:8080", "—"],
+    ],
+    [
+      "replaying a capture",
+      {
+        ...idle,
+        connected: true,
+        openedPath: "CAPTURE:capture-1.pcapng",
+        openedBaud: 115200,
+      },
+      ["Connected", "CAPTURE:capture-1.pcapng", "—"],
     ],
   ])("%s", (_name, facts, [connState, port, baud]) => {
     expect(statusCells(facts, tr)).toEqual({ connState, port, baud });

@@ -1,6 +1,8 @@
 // The connection cells of the status bar.
 
-import { isNetworkMode } from "../ports/netModes";
+import { isReplayPath } from "../../capture/replayFormat";
+import { DEVICE_PATH_ENTRY, isNetworkMode } from "../ports/netModes";
+import { MAX_BAUD } from "./lineSettings";
 
 export interface StatusFacts {
   connected: boolean;
@@ -31,16 +33,21 @@ export function statusCells(
   const connState = facts.connected
     ? tr("sb.connected") + (facts.label ? ` — ${facts.label}` : "")
     : tr("sb.disconnected");
-  const port = (facts.connected ? facts.openedPath : facts.selection) || NONE;
+  const chosen =
+    facts.selection === DEVICE_PATH_ENTRY ? facts.path : facts.selection;
+  const port = (facts.connected ? facts.openedPath : chosen) || NONE;
   const path = facts.connected
     ? facts.openedPath
     : facts.path || facts.selection;
   let baud = NONE;
-  if (!isNetworkMode(path)) {
+  // Neither a network link nor a replayed capture has a baud rate of its own.
+  if (!isNetworkMode(path) && !isReplayPath(path)) {
     const text = facts.connected
       ? String(facts.openedBaud)
       : facts.baudText.trim();
-    if (text) baud = `${text} bps`;
+    // Only a rate the port can be opened with: "abc bps" would read as a setting in force.
+    const rate = /^\d+$/.test(text) ? Number(text) : 0;
+    if (rate >= 1 && rate <= MAX_BAUD) baud = `${rate} bps`;
   }
   return { connState, port, baud };
 }

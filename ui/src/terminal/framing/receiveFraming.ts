@@ -257,6 +257,11 @@ export function createReceiveFraming(o: FramingOptions) {
     flushReceiveFraming,
     onActiveScriptChanged,
     resetTailFramer: () => tail.reset(),
+    /** The waveform protocol changed: the tail framer follows it from the next byte on. */
+    setProtocol(mode: WaveProtocol) {
+      controls.rxProtocol = mode;
+      tail.setMode(mode);
+    },
     /** Clear: the tail framer and the script framer start empty. */
     resetFramers() {
       tail.reset();

@@ -88,6 +88,50 @@ export function devicePath(selection: string, fields: NetFields): string {
   }
 }
 
+/**
+ * The list entry after the pseudo-ports whose field takes any device path (a pseudo-terminal,
+ * a /dev/serial/by-id link, a port the system does not list), opened as a serial port.
+ */
+export const DEVICE_PATH_ENTRY = "PATH";
+
+export interface PortProblem {
+  /** The port text as entered, trimmed. */
+  text: string;
+  /** The lowest port allowed for that field. */
+  min: number;
+}
+
+function checkPort(text: string, min: number): PortProblem | null {
+  const t = text.trim();
+  const n = /^\d{1,5}$/.test(t) ? Number(t) : NaN;
+  return n >= min && n <= 65535 ? null : { text: t, min };
+}
+
+/**
+ * A port field of a complete address that is no port: ports are 1 to 65535, and UDP's local
+ * port may be 0 (any free port). A UDP local binding written as an address is left to the core.
+ */
+export function portProblem(
+  mode: NetMode | null,
+  fields: NetFields,
+): PortProblem | null {
+  switch (mode) {
+    case "TCP-S":
+    case "TCP-C":
+      return checkPort(fields.port, 1);
+    case "UDP": {
+      const local = fields.local.trim();
+      const own = /^\d+$/.test(local) ? checkPort(local, 0) : null;
+      if (own) return own;
+      return fields.ip.trim() && fields.port.trim()
+        ? checkPort(fields.port, 1)
+        : null;
+    }
+    default:
+      return null;
+  }
+}
+
 export type NetConfig = Partial<Record<NetMode, NetFields>>;
 
 function text(value: unknown, fallback: string): string {

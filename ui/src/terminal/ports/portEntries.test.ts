@@ -13,7 +13,7 @@ import {
   stepSelection,
 } from "./portEntries";
 
-const pseudo = ["TCP-S", "TCP-C", "UDP", "BLE"];
+const pseudo = ["TCP-S", "TCP-C", "UDP", "BLE", "PATH"];
 
 describe("port entries", () => {
   it("offers an empty entry and the four pseudo-ports when there are no ports", () => {
@@ -41,6 +41,7 @@ describe("port entries", () => {
       ["TCP-C", "TCP Client 客户端"],
       ["UDP", "User Datagram Protocol"],
       ["BLE", "GATT"],
+      ["PATH", ""],
     ]);
   });
 
@@ -73,11 +74,12 @@ describe("port entries", () => {
 
   it("steps through the non-empty entries and wraps", () => {
     const none = buildPortEntries([]);
-    expect(stepSelection(none, "BLE", 1)).toBe("TCP-S");
-    expect(stepSelection(none, "TCP-S", -1)).toBe("BLE");
+    expect(stepSelection(none, "BLE", 1)).toBe("PATH");
+    expect(stepSelection(none, "PATH", 1)).toBe("TCP-S");
+    expect(stepSelection(none, "TCP-S", -1)).toBe("PATH");
     expect(stepSelection(none, "", 1)).toBe("TCP-S");
-    expect(stepSelection(entries, "BLE", 1)).toBe("/dev/ttyUSB0");
-    expect(stepSelection(entries, "/dev/ttyUSB0", -1)).toBe("BLE");
+    expect(stepSelection(entries, "PATH", 1)).toBe("/dev/ttyUSB0");
+    expect(stepSelection(entries, "/dev/ttyUSB0", -1)).toBe("PATH");
   });
 });
 

@@ -2,7 +2,7 @@
 
 import type { PortInfo } from "../../core/contract";
 import { knownAdapterName } from "./adapterNames";
-import { NET_MODE_INFO, NET_MODES } from "./netModes";
+import { DEVICE_PATH_ENTRY, NET_MODE_INFO, NET_MODES } from "./netModes";
 
 export interface PortEntry {
   /** The list value: a device path, a pseudo-port ("TCP-C") or "" for the no-port line. */
@@ -24,7 +24,10 @@ export function portEntryLabel(port: PortInfo): string {
   return port.manufacturer || port.friendlyName || "";
 }
 
-/** The serial ports (or one empty entry when there are none), then the four pseudo-ports. */
+/**
+ * The serial ports (or one empty entry when there are none), then the four pseudo-ports, then
+ * the entry for a typed device path.
+ */
 export function buildPortEntries(ports: readonly PortInfo[]): PortEntry[] {
   const entries: PortEntry[] =
     ports.length === 0
@@ -32,6 +35,7 @@ export function buildPortEntries(ports: readonly PortInfo[]): PortEntry[] {
       : ports.map((p) => ({ value: p.path, label: portEntryLabel(p) }));
   for (const mode of NET_MODES)
     entries.push({ value: mode, label: NET_MODE_INFO[mode].label });
+  entries.push({ value: DEVICE_PATH_ENTRY, label: "" });
   return entries;
 }
 

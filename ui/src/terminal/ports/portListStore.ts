@@ -8,9 +8,14 @@ import type { BleDevice, PortInfo } from "../../core/contract";
 import { messageOf } from "../../core/errors";
 import { translate } from "../../i18n/language";
 import { useConnectionStore } from "../connection/connectionStore";
-import { readSerialSettings, saveNetConfig } from "../serialSettings";
+import {
+  readSerialSettings,
+  saveCustomPath,
+  saveNetConfig,
+} from "../serialSettings";
 import { sortBleDevices } from "./bleDevices";
 import {
+  DEVICE_PATH_ENTRY,
   devicePath as buildDevicePath,
   loadNetFields,
   netModeOf,
@@ -41,6 +46,7 @@ export const usePortListStore = defineStore("portList", () => {
   const listed = ref(false);
   const selected = ref("");
   const fields = reactive<NetFields>({ ip: "", port: "", local: "" });
+  const customPath = ref(readSerialSettings(localStorage).customPath);
   const loadedMode = ref<NetMode | null>(null);
   /** null before the first successful scan. */
   const bleDevices = shallowRef<BleDevice[] | null>(null);
@@ -49,7 +55,12 @@ export const usePortListStore = defineStore("portList", () => {
   const menuOpen = ref(false);
 
   const mode = computed(() => netModeOf(selected.value));
-  const devicePath = computed(() => buildDevicePath(selected.value, fields));
+  const typedPath = computed(() => selected.value === DEVICE_PATH_ENTRY);
+  const devicePath = computed(() =>
+    typedPath.value
+      ? customPath.value.trim()
+      : buildDevicePath(selected.value, fields),
+  );
 
   const listeners = new Set<ChangeListener>();
   let autoTimer: ReturnType<typeof setInterval> | null = null;
@@ -151,6 +162,12 @@ export const usePortListStore = defineStore("portList", () => {
     notify("net");
   }
 
+  /** A change of the typed device path. */
+  function customPathChanged(): void {
+    saveCustomPath(customPath.value.trim());
+    notify("net");
+  }
+
   async function bleScan(): Promise<void> {
     if (bleScanning.value) return;
     bleScanning.value = true;
@@ -189,6 +206,8 @@ export const usePortListStore = defineStore("portList", () => {
     listed,
     selected,
     fields,
+    customPath,
+    typedPath,
     loadedMode,
     bleDevices,
     bleScanning,
@@ -205,6 +224,7 @@ export const usePortListStore = defineStore("portList", () => {
     select,
     step,
     netFieldChanged,
+    customPathChanged,
     bleScan,
     bleButton,
     chooseBle,

@@ -54,6 +54,9 @@ describe("receive view in the window", () => {
   beforeEach(() => {
     localStorage.clear();
     localStorage.setItem("serialLang", "en");
+    // A returning user of this version: no welcome screen, no release notes.
+    localStorage.setItem("serial.welcome.completed.v1", "done");
+    localStorage.setItem("serial.lastVersion", "1.6.1");
     document.body.innerHTML = "";
     shell = installFakeShell();
     shell.handlers.set("window_is_maximized", () => ({
@@ -136,6 +139,35 @@ describe("receive view in the window", () => {
     wrapper.unmount();
   });
 
+  // One protocol choice: either select moves the other, the core and the tail framer at once.
+  it("keeps the chart's and the receive panel's protocol in step", async () => {
+    shell.handlers.set("wave_protocol", () => ({ ok: true, value: null }));
+    const { wrapper, hooks } = await mountApp();
+    change(el<HTMLSelectElement>("frameMode"), "protocol");
+    change(el<HTMLSelectElement>("rxProtocol"), "justfloat");
+    await flush();
+    expect(el<HTMLSelectElement>("chartProtocol").value).toBe("justfloat");
+    change(el<HTMLSelectElement>("chartProtocol"), "firewater");
+    await flush();
+    expect(el<HTMLSelectElement>("rxProtocol").value).toBe("firewater");
+    expect(
+      shell.calls
+        .filter((c) => c.cmd === "wave_protocol")
+        .map((c) => c.args.protocol ?? c.args.mode),
+    ).toEqual(["justfloat", "firewater"]);
+    // FireWater frames end at a line end; a JustFloat framer would still wait for its tail.
+    const bytes = new TextEncoder().encode("1,2\n3,4\n");
+    hooks().routeData(bytes, {
+      data: Array.from(bytes),
+      frameId: 4,
+      frameEnd: false,
+      frames: [],
+    });
+    await flush();
+    expect(el("receiveArea").textContent).toContain("LF \\n");
+    wrapper.unmount();
+  });
+
   it("switches the encoding from the status bar menu and remembers it", async () => {
     const { wrapper } = await mountApp();
     expect(el("sbEncoding").textContent?.trim()).toBe("UTF-8");
@@ -159,21 +191,20 @@ describe("receive view in the window", () => {
     el("saveDataBtn").click();
     await flush();
     expect(toasts()).toContain("Nothing to save");
-    expect(shell.names()).not.toContain("save_binary_file");
+    expect(shell.names()).not.toContain("save_text_file");
     wrapper.unmount();
   });
 
   it("saves the log as UTF-8 text through the save command", async () => {
-    shell.handlers.set("save_binary_file", () => ({ ok: true, value: true }));
+    shell.handlers.set("save_text_file", () => ({ ok: true, value: true }));
     const { wrapper, hooks } = await mountApp();
     hooks().addSysLine("[SYS] 串口已打开\n");
     el("saveDataBtn").click();
-    await vi.waitFor(() => expect(shell.names()).toContain("save_binary_file"));
-    const call = shell.pending("save_binary_file")!;
+    await vi.waitFor(() => expect(shell.names()).toContain("save_text_file"));
+    const call = shell.pending("save_text_file")!;
     expect(call.args.filename).toMatch(/^serial-\d{8}-\d{6}\.txt$/);
-    expect(
-      new TextDecoder().decode(Uint8Array.from(call.args.content as number[])),
-    ).toBe("[SYS] 串口已打开\n");
+    // One string, not an array of byte values: a full log must not stall the window.
+    expect(call.args.content).toBe("[SYS] 串口已打开\n");
     await flush();
     expect(toasts()).toContain("Saved");
     wrapper.unmount();

@@ -1,6 +1,7 @@
 // The window's receive view and receive framing, their start-up, and the handlers of the
 // receive section's controls.
 
+import { useWaveformStore } from "../../chart/waveformStore";
 import { api } from "../../core/api";
 import type { WaveProtocol } from "../../core/contract";
 import { showToast } from "../../core/toast";
@@ -81,6 +82,7 @@ export function startReceive(): () => void {
       addTx: (bytes) => trafficCounters.addTx(bytes),
     }),
     registerSettingsSource(() => store.fields()),
+    useWaveformStore().onProtocolChosen((mode) => framing.setProtocol(mode)),
     onLanguageChange(() => framing.applyReceiveSettings()),
   ];
   framing.applyReceiveSettings();
@@ -106,14 +108,9 @@ export function receiveSettingChanged(redraw = false): void {
   if (redraw) view.rerenderReceive();
 }
 
-/** The Tail mode's protocol is the waveform protocol. */
+/** The Tail mode's protocol is the waveform protocol: one choice, shared with the chart. */
 export function waveProtocolChanged(mode: WaveProtocol): void {
-  receive().store.controls.rxProtocol = mode;
-  api.wave
-    .protocol(mode)
-    .catch((e: unknown) =>
-      console.error("[receive] setting the waveform protocol failed:", e),
-    );
+  void useWaveformStore().protocol(mode);
 }
 
 export function chooseEncoding(value: string): void {

@@ -1,5 +1,6 @@
 // The drawing side of the receive view: received entries wait up to 50 ms and are drawn
 // together, newest first within the character budget; echo and system lines are drawn at once.
+// Drawn entries are always whole: text too long to lay out at once goes on screen in steps.
 
 import type { FollowArea } from "./followArea";
 import {
@@ -11,17 +12,15 @@ import {
 } from "./logEntry";
 import { ReceiveArea } from "./receiveArea";
 import { receiveOutlets } from "./receiveOutlets";
-import {
-  drawBudget,
-  fitDrawBudget,
-  newestWithin,
-  TRIM_KEEP,
-} from "./retention";
+import { drawBudget, layoutSteps, newestWithin, TRIM_KEEP } from "./retention";
 import { stampText } from "./timestampRule";
 
 export const DRAW_DELAY_MS = 50;
 /** A queue this long is cut to what the next draw can show. */
 const QUEUE_CUT = 4096;
+/** The most text laid out in one go, and the pause between such steps. */
+export const STEP_CHARS = 4096;
+export const STEP_DELAY_MS = 16;
 
 export interface ScreenSettings {
   showTs(): boolean;
@@ -62,6 +61,10 @@ export class ReceiveScreen {
   rxLineStart = true;
   area: ReceiveArea | null = null;
   follow: FollowArea | null = null;
+  /** Received text still to be laid out, in order, and whether it starts a line. */
+  private steps: string[] = [];
+  private stepsAtLineStart = true;
+  private stepTimer: ReturnType<typeof setTimeout> | null = null;
 
   constructor(private readonly settings: ScreenSettings) {}
 
@@ -92,40 +95,72 @@ export class ReceiveScreen {
       );
       if (from > 0) q.splice(0, from);
     }
+    this.armDraw();
+  }
+
+  private armDraw(): void {
     if (this.pendingRxTimer === null)
-      this.pendingRxTimer = setTimeout(() => this.drawPending(), DRAW_DELAY_MS);
+      this.pendingRxTimer = setTimeout(() => {
+        this.pendingRxTimer = null;
+        // A batch still being laid out goes first; this one waits for it.
+        if (this.steps.length > 0) this.armDraw();
+        else this.drawPending(false);
+      }, DRAW_DELAY_MS);
   }
 
   dropQueue(): void {
     if (this.pendingRxTimer !== null) clearTimeout(this.pendingRxTimer);
     this.pendingRxTimer = null;
     this.pendingRx = [];
+    this.dropSteps();
   }
 
-  drawPending(): void {
+  private dropSteps(): void {
+    if (this.stepTimer !== null) clearTimeout(this.stepTimer);
+    this.stepTimer = null;
+    this.steps = [];
+  }
+
+  /** Draws what waits. Called before an echo or system line, everything is drawn at once. */
+  drawPending(now = true): void {
     const batch = this.pendingRx;
-    this.dropQueue();
+    this.pendingRx = [];
+    if (this.pendingRxTimer !== null) clearTimeout(this.pendingRxTimer);
+    this.pendingRxTimer = null;
+    if (now) this.finishSteps();
     if (batch.length === 0 || !this.area) return;
-    const budget = this.budget();
-    const from = newestWithin(batch.length, (i) => entrySize(batch[i]), budget);
-    this.drawLine(batch.slice(from), "rx", false, budget);
+    const from = newestWithin(
+      batch.length,
+      (i) => entrySize(batch[i]),
+      this.budget(),
+    );
+    this.drawLine(batch.slice(from), "rx", false);
+    if (now) this.finishSteps();
+  }
+
+  private finishSteps(): void {
+    while (this.steps.length > 0) this.nextStep();
+  }
+
+  private nextStep(): void {
+    if (this.stepTimer !== null) clearTimeout(this.stepTimer);
+    this.stepTimer = null;
+    const text = this.steps.shift();
+    if (text === undefined) return;
+    this.appendText(text, "rx", false, this.stepsAtLineStart);
+    this.stepsAtLineStart = text.endsWith("\n");
+    if (this.steps.length > 0)
+      this.stepTimer = setTimeout(() => this.nextStep(), STEP_DELAY_MS);
   }
 
   /**
-   * The line element for `entries` (two when a full block is continued). With a `budget`, the
-   * text drawn is kept within about that many characters.
+   * The line element for `entries` (two when a full block is continued). Received text longer
+   * than one step is laid out over several turns, from its start.
    */
-  drawLine(
-    entries: readonly LogEntry[],
-    role: Role,
-    own: boolean,
-    budget?: number,
-  ): void {
-    const area = this.area;
-    if (!area) return;
-    const following = this.follow?.following ?? true;
+  drawLine(entries: readonly LogEntry[], role: Role, own: boolean): void {
+    if (!this.area) return;
     const atLineStart = this.rxLineStart;
-    let texts: string[] = [];
+    const texts: string[] = [];
     for (const entry of entries) {
       const s = stampText(
         entry.type,
@@ -137,10 +172,27 @@ export class ReceiveScreen {
       texts.push(s.text);
       this.rxLineStart = s.lineStart;
     }
-    if (budget !== undefined) texts = fitDrawBudget(texts, budget);
     let text = texts.join("");
     if (own) text = withoutOneBreak(text);
     if (text === "") return;
+    if (own || text.length <= STEP_CHARS) {
+      this.appendText(text, role, own, atLineStart);
+      return;
+    }
+    this.steps = layoutSteps(text, STEP_CHARS);
+    this.stepsAtLineStart = atLineStart;
+    this.nextStep();
+  }
+
+  private appendText(
+    text: string,
+    role: Role,
+    own: boolean,
+    atLineStart: boolean,
+  ): void {
+    const area = this.area;
+    if (!area) return;
+    const following = this.follow?.following ?? true;
     const search = receiveOutlets().search;
     for (const el of area.append(text, role, own, atLineStart))
       search.markHits(el);
@@ -167,6 +219,7 @@ export class ReceiveScreen {
     for (let i = from; i < entries.length; i++) {
       const entry = entries[i];
       this.drawLine([entry], entry.type, entry.type !== "rx");
+      this.finishSteps();
     }
     receiveOutlets().search.remark();
     this.follow?.follow();

@@ -1,11 +1,14 @@
 import { afterEach, beforeAll, describe, expect, it } from "vitest";
 import { setLanguage } from "../../i18n/language";
 import type { RxEntry } from "./logEntry";
+import { STEP_CHARS, STEP_DELAY_MS } from "./receiveScreen";
 import { receiveRig, type ReceiveRig } from "./testing/receiveRig";
 
 const TS = "[09:05:03.007] ";
 const gbk = Uint8Array.of(0xd6, 0xd0, 0xce, 0xc4); // 中文
 
+const bytesOf = (n: number, value: number) =>
+  String.fromCharCode(...new Array<number>(n).fill(value));
 const stamps = (text: string) => text.replace(/\[[\d:.]+\] /g, "[t] ");
 
 describe("the receive view", () => {
@@ -110,23 +113,74 @@ describe("the receive view", () => {
       (_, i) => `${i}`.repeat(999) + "\n",
     );
     rig.frames(...frames);
-    rig.draw();
-    expect(rig.shown()).toBe("5".repeat(95) + "\n" + frames.slice(6).join(""));
+    rig.draw(50 + STEP_DELAY_MS);
+    // The frame that crosses the budget is still drawn, and whole.
+    expect(rig.shown()).toBe(frames.slice(5).join(""));
     rig.view.rerenderReceive();
     expect(rig.shown()).toBe(frames.join(""));
   });
 
-  it("draws about 4096 characters of a piece far larger than that", () => {
+  it("lays out a piece far larger than one step in steps, from its start", () => {
     rig = receiveRig();
     const lines = Array.from({ length: 3000 }, (_, i) => `line ${i}\n`).join(
       "",
     );
     rig.piece(lines);
     rig.draw();
-    const shown = rig.shown();
-    expect(shown.length).toBeLessThanOrEqual(4096);
-    expect(shown.startsWith("line ")).toBe(true);
-    expect(lines.endsWith(shown)).toBe(true);
+    const first = rig.shown();
+    expect(first.length).toBeLessThanOrEqual(STEP_CHARS);
+    expect(lines.startsWith(first)).toBe(true);
+    expect(first.endsWith("\n")).toBe(true);
+    rig.draw(STEP_DELAY_MS * Math.ceil(lines.length / 2000));
+    expect(rig.shown()).toBe(lines);
+    const parts = Array.from(rig.el.querySelectorAll(".rx-line"));
+    for (const p of parts)
+      expect(p.textContent!.length).toBeLessThanOrEqual(STEP_CHARS);
+  });
+
+  // A packet is never shown without its header, nor with a byte that was not received.
+  it.each([
+    [
+      "a 2000-byte frame in hexadecimal",
+      { hexDisplay: true },
+      [bytesOf(2000, 0x41)],
+      "41 ".repeat(2000) + "\n",
+    ],
+    [
+      "a 6000-character text frame",
+      {},
+      ["H" + "x".repeat(5998) + "\n"],
+      "H" + "x".repeat(5998) + "\n",
+    ],
+    [
+      "a 2000-byte and a 10-byte frame in hexadecimal",
+      { hexDisplay: true },
+      [bytesOf(2000, 0x41), bytesOf(10, 0x42)],
+      "41 ".repeat(2000) + "\n" + "42 ".repeat(10) + "\n",
+    ],
+    [
+      "a 6000-character frame with its timestamp",
+      { showTimestamp: true },
+      ["y".repeat(6000) + "\n"],
+      TS + "y".repeat(6000) + "\n",
+    ],
+  ])("draws %s whole", (_name, patch, frames, shown) => {
+    rig = receiveRig({ frameMode: "custom", ...patch });
+    rig.frames(...frames);
+    rig.draw();
+    expect(shown.startsWith(rig.shown())).toBe(true);
+    rig.draw(STEP_DELAY_MS * 4);
+    expect(rig.shown()).toBe(shown);
+  });
+
+  it("draws what is still being laid out before an echo line", () => {
+    rig = receiveRig({ frameMode: "custom", hexDisplay: true });
+    rig.frames(bytesOf(3000, 0x43));
+    rig.draw();
+    rig.view.addTxLine("ping\n");
+    expect(rig.shown()).toBe("43 ".repeat(3000) + "\nping");
+    rig.draw(STEP_DELAY_MS * 10);
+    expect(rig.shown()).toBe("43 ".repeat(3000) + "\nping");
   });
 
   it("drops the oldest entry when the 5001st arrives, at the end of the task", async () => {

@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import {
   bufferLimits,
   drawBudget,
-  fitDrawBudget,
+  layoutSteps,
   logTrimCount,
   newestWithin,
   screenTrimCount,
@@ -63,12 +63,20 @@ describe("retention", () => {
   });
 
   it.each([
-    ["within the budget", ["abc", "de"], 10, ["abc", "de"]],
-    ["cut from a line start", ["aa\nbb\ncc\n", "d"], 6, ["cc\n", "d"]],
-    ["cut mid-line without a line end", ["abcdefgh", "ij"], 5, ["fgh", "ij"]],
-    ["a line end only at the end", ["abcdef\n", "x"], 4, ["ef\n", "x"]],
-    ["nothing left for the oldest", ["abcdef", "wxyz"], 4, ["", "wxyz"]],
-  ])("fits a draw: %s", (_name, texts, budget, fitted) => {
-    expect(fitDrawBudget(texts, budget)).toEqual(fitted);
+    ["short enough", "abc", 10, ["abc"]],
+    ["after line ends", "aa\nbb\ncc\n", 6, ["aa\nbb\n", "cc\n"]],
+    ["hexadecimal bytes stay whole", "41 42 43 44 ", 7, ["41 42 ", "43 44 "]],
+    [
+      "a timestamp prefix stays whole",
+      "[09:05:03.007] abcdefgh",
+      18,
+      ["[09:05:03.007] ", "abcdefgh"],
+    ],
+    ["no break at all", "abcdefgh", 3, ["abc", "def", "gh"]],
+    ["a character outside the basic plane", "ab😀cd", 3, ["ab", "😀c", "d"]],
+    ["empty", "", 4, [""]],
+  ])("lays out in steps: %s", (_name, text, max, steps) => {
+    expect(layoutSteps(text, max)).toEqual(steps);
+    expect(steps.join("")).toBe(text);
   });
 });

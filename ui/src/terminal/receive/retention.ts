@@ -49,24 +49,28 @@ export function newestWithin(
 }
 
 /**
- * Keeps a draw within about the budget when its oldest text alone is larger (a piece of a long
- * frame can hold 64 KiB): that text is cut to its newest part, from a line start where the kept
- * part has one. Laying out text costs in proportion to its length, so an unbounded draw would
- * stall the page at high rates.
+ * Cuts text that is too long to lay out at once into parts of at most `max` characters, drawn
+ * one after another. A part ends after a line end where it can, else after a space (hexadecimal
+ * bytes and timestamp prefixes end in one), else before `max`, but never between the two halves
+ * of a surrogate pair: no part starts inside a byte, a character or a timestamp.
  */
-export function fitDrawBudget(
-  texts: readonly string[],
-  budget: number,
-): string[] {
-  let total = 0;
-  for (const t of texts) total += t.length;
-  if (texts.length === 0 || total <= budget) return [...texts];
-  const first = texts[0];
-  const keep = Math.max(0, budget - (total - first.length));
-  let tail = first.slice(first.length - keep);
-  const lineEnd = tail.indexOf("\n");
-  if (lineEnd >= 0 && lineEnd < tail.length - 1) tail = tail.slice(lineEnd + 1);
-  return [tail, ...texts.slice(1)];
+export function layoutSteps(text: string, max: number): string[] {
+  const steps: string[] = [];
+  let from = 0;
+  while (text.length - from > max) {
+    const window = text.slice(from, from + max);
+    let cut = window.lastIndexOf("\n") + 1;
+    if (cut === 0) cut = window.lastIndexOf(" ") + 1;
+    if (cut === 0) {
+      cut = max;
+      const code = text.charCodeAt(from + cut - 1);
+      if (code >= 0xd800 && code <= 0xdbff) cut--;
+    }
+    steps.push(text.slice(from, from + cut));
+    from += cut;
+  }
+  steps.push(text.slice(from));
+  return steps;
 }
 
 /**

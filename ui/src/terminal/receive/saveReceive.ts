@@ -5,20 +5,19 @@ import { messageOf } from "../../core/errors";
 import { showToast } from "../../core/toast";
 import { translate } from "../../i18n/language";
 import type { LogEntry } from "./logEntry";
-import { saveFileName, saveText } from "./saveText";
+import { saveFileName, saveTextInSlices } from "./saveText";
 
 export async function saveReceive(
   entries: readonly LogEntry[],
   showTs: boolean,
 ): Promise<void> {
-  const text = saveText(entries, showTs);
+  const text = await saveTextInSlices(entries, showTs);
   if (text === "") {
     showToast(translate("toast.saveEmpty"), "info");
     return;
   }
   try {
-    const blob = new Blob([text], { type: "text/plain;charset=utf-8" });
-    if (await api.dialog.saveBlob(blob, saveFileName(new Date())))
+    if (await api.dialog.saveText(text, saveFileName(new Date())))
       showToast(translate("toast.saved"), "info");
   } catch (e) {
     showToast(translate("toast.saveFailed", undefined, messageOf(e)), "error");

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { LogEntry } from "./logEntry";
-import { saveFileName, saveText } from "./saveText";
+import { saveFileName, saveText, saveTextInSlices } from "./saveText";
 
 const rx = (
   text: string,
@@ -54,5 +54,14 @@ describe("saved text", () => {
     expect(saveFileName(new Date(2026, 11, 18, 10, 15, 0))).toBe(
       "serial-20261218-101500.txt",
     );
+  });
+
+  it("builds the same text in slices", async () => {
+    const many: LogEntry[] = Array.from({ length: 50 }, (_, i) =>
+      i % 7 === 0
+        ? { type: "sys", ts: "10:00:01.000", text: `[SYS] ${i}` }
+        : rx(`line ${i}${i % 3 ? "\n" : ""}`),
+    );
+    expect(await saveTextInSlices(many, true, 16)).toBe(saveText(many, true));
   });
 });

@@ -8,7 +8,35 @@ export function saveText(
   entries: readonly LogEntry[],
   showTs: boolean,
 ): string {
+  return Array.from(saveTextParts(entries, showTs)).join("");
+}
+
+/**
+ * The same text built in slices of about `sliceChars` characters, with a pause for the page
+ * between slices: a full log in hexadecimal is some 200 MB of text.
+ */
+export async function saveTextInSlices(
+  entries: readonly LogEntry[],
+  showTs: boolean,
+  sliceChars = 1 << 21,
+): Promise<string> {
   const parts: string[] = [];
+  let chars = 0;
+  for (const part of saveTextParts(entries, showTs)) {
+    parts.push(part);
+    chars += part.length;
+    if (chars >= sliceChars) {
+      chars = 0;
+      await new Promise((resolve) => setTimeout(resolve, 0));
+    }
+  }
+  return parts.join("");
+}
+
+function* saveTextParts(
+  entries: readonly LogEntry[],
+  showTs: boolean,
+): Generator<string> {
   let lineStart = true;
   let endsWithBreak = true;
   for (const entry of entries) {
@@ -21,17 +49,16 @@ export function saveText(
     );
     if (stamped.text === "") continue;
     if (entry.type === "rx") {
-      parts.push(stamped.text);
+      yield stamped.text;
       endsWithBreak = stamped.text.endsWith("\n");
     } else {
-      if (!endsWithBreak) parts.push("\n");
-      parts.push(stamped.text);
-      if (!stamped.text.endsWith("\n")) parts.push("\n");
+      if (!endsWithBreak) yield "\n";
+      yield stamped.text;
+      if (!stamped.text.endsWith("\n")) yield "\n";
       endsWithBreak = true;
     }
     lineStart = stamped.lineStart;
   }
-  return parts.join("");
 }
 
 function two(n: number): string {

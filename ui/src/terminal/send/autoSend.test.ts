@@ -50,7 +50,7 @@ describe("timed sending", () => {
 
   it.each([
     ["empty text", true, "  ", "Nothing to send"],
-    ["malformed hexadecimal", true, "A 55", "Send failed: HEX"],
+    ["malformed hexadecimal", true, "A 55", "Send failed: Invalid HEX"],
     ["no connection", false, "ping", "Open the serial port first"],
   ])(
     "with %s does not start and clears the box",

@@ -3,7 +3,8 @@ import { flush, removeFakeShell } from "../../testing/fakeShell";
 import { coreError, toastTexts } from "../testing/terminalHarness";
 import { argsOf, loadSend, type LoadedSend } from "./testing/sendHarness";
 
-const HEX_MESSAGE = "HEX 格式错误：请输入两位一组的十六进制字节（如 AA 55）";
+const HEX_MESSAGE =
+  "Invalid HEX: enter bytes as pairs of hexadecimal digits (e.g. AA 55)";
 
 describe("single sends", () => {
   let t: LoadedSend;

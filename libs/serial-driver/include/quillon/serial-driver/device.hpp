@@ -30,6 +30,11 @@ class Device {
   // Writes every byte or fails.
   virtual IoStatus write_all(std::span<const std::uint8_t> bytes) = 0;
 
+  // Makes a write pending on this handle, now or later, give up promptly with `cancelled`, so a
+  // device that accepts nothing can never hold up a close. Any thread may call it, also while
+  // another thread writes. Transports whose writes are already bounded keep the default.
+  virtual void interrupt_writes() {}
+
   // Another handle for the same open device.
   virtual IoResult<std::unique_ptr<Device>> try_clone() = 0;
 

@@ -18,6 +18,7 @@ enum class IoErrorKind {
   timed_out,
   would_block,
   interrupted,
+  cancelled,  // a pending write given up because the connection is closing
   other,
 };
 

@@ -32,4 +32,8 @@ ModemStatus read_modem_status(SerialLines* lines);
 // Applies DTR, RTS, then break; the first failure stops and is "error.serial.io" with its text.
 Status apply_line_settings(SerialLines* lines, const LineSettings& settings);
 
+// The outcome of driving DTR or RTS that failed with `errno_value`: a pseudo-terminal has no
+// modem control and answers ENOTTY, which is no fault; anything else is reported.
+IoStatus modem_control_status(int errno_value);
+
 }  // namespace quillon::driver

@@ -20,6 +20,7 @@ struct OpenError {
   OpenErrorSource source = OpenErrorSource::os;
   IoErrorKind os_kind = IoErrorKind::other;                   // when source is os
   LibraryErrorKind library_kind = LibraryErrorKind::unknown;  // when source is library
+  int os_code = 0;  // the errno behind it, 0 when the text is all there is
   std::string description;
 
   static OpenError from_errno(int errno_value, std::string_view context);
@@ -30,6 +31,9 @@ struct OpenError {
 // description as it came. `access_text` is the system's own lower-cased text for "access denied"
 // (empty where the system has none), so that a busy port is recognised in any language.
 Error classify_open_error(const OpenError& error, std::string_view access_text);
+
+// This system's form: an error with an errno is classified by that number (errno 5 is an I/O
+// error here, not "access denied"); one without falls back to the text rules above.
 Error classify_open_error(const OpenError& error);
 
 }  // namespace quillon::driver

@@ -16,21 +16,23 @@
 #include "quillon/serial-driver/device.hpp"
 #include "quillon/serial-driver/open_error.hpp"
 #include "quillon/serial-driver/serial_config.hpp"
+#include "quillon/serial-driver/unique_fd.hpp"
 
 namespace quillon::driver {
 
 class SerialPort final : public Device, public SerialLines {
  public:
   static constexpr std::chrono::milliseconds read_timeout{20};
-  // A write that makes no progress for this long (flow control holding the line) fails, so a
-  // stuck port cannot hold the connection forever.
-  static constexpr std::chrono::milliseconds write_stall_timeout{1000};
+  // A write that makes no progress for this long fails. Flow control may hold the line for
+  // seconds (a flash erase, a full buffer), so this is generous; a close never waits for it.
+  static constexpr std::chrono::milliseconds write_stall_timeout{10000};
 
   static Result<std::unique_ptr<SerialPort>, OpenError> open(const std::string& path,
                                                              const SerialConfig& config);
 
   IoResult<std::size_t> read(std::span<std::uint8_t> buffer) override;
   IoStatus write_all(std::span<const std::uint8_t> bytes) override;
+  void interrupt_writes() override;
   IoResult<std::unique_ptr<Device>> try_clone() override;
   SerialLines* serial_port() override { return this; }
 
@@ -53,6 +55,7 @@ class SerialPort final : public Device, public SerialLines {
   IoStatus set_line(int bit, bool on);
 
   std::shared_ptr<Port> m_port;
+  UniqueFd m_wake;  // eventfd of this handle: readable once its writes are interrupted
 };
 
 }  // namespace quillon::driver

@@ -43,9 +43,17 @@ std::optional<HostPort> split_host_port(std::string_view text);
 
 std::string_view trim(std::string_view text);
 
-// The first address the system resolver gives for `text` (trimmed). The error text is the
-// resolver's own; an empty text means it found nothing.
-Result<SocketAddress, std::string> resolve(std::string_view text, int socket_type);
+// Whether port 0 (any free port) is acceptable: only for an address we bind to.
+enum class PortUse { remote, local };
+
+// The port of "host:port" as a number: decimal digits only, 1..65535 (0 too for a local binding).
+// The resolver itself would wrap 99999 to 34463, so it never sees an unchecked port.
+Result<std::uint16_t, std::string> parse_port(std::string_view text, PortUse use);
+
+// The first address the system resolver gives for `text` (trimmed). The error text says why
+// nothing was found: a bad port, or the resolver's own reason.
+Result<SocketAddress, std::string> resolve(std::string_view text, int socket_type,
+                                           PortUse use = PortUse::remote);
 
 class Socket {
  public:

@@ -36,11 +36,13 @@ class AutoSend {
   AutoSend& operator=(const AutoSend&) = delete;
   ~AutoSend();
 
-  // Sets the stop flag and waits for the thread, which sends its final report first.
+  // Sets the stop flag, cuts short a write the device is holding up, and waits for the thread,
+  // which sends its final report first.
   void stop();
 
  private:
   std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<driver::Device> m_device;
   std::thread m_thread;
 };
 

@@ -26,6 +26,7 @@
 #include "quillon/serial-session/emitter.hpp"
 #include "quillon/serial-session/frame_counter.hpp"
 #include "quillon/serial-session/frame_rule.hpp"
+#include "quillon/serial-session/traffic_tap.hpp"
 #include "quillon/serial-session/wave_sink.hpp"
 
 namespace quillon::session {
@@ -61,6 +62,9 @@ class Session {
   Status configure_framing(std::uint64_t timeout_ms, FrameRule rule, std::uint64_t generation);
   FramingSettings framing() const { return m_framing.get(); }
 
+  // Every connection's reads and writes pass through this tap from now on (null: none).
+  void set_tap(std::shared_ptr<TrafficTap> tap) { m_tap->set(std::move(tap)); }
+
  private:
   void close_locked();
   void retire_after_failure(const std::shared_ptr<std::atomic<bool>>& stop, const Error& error,
@@ -71,10 +75,16 @@ class Session {
   DeviceOpener m_opener;
   FrameCounter m_frames;
   FramingSettingsStore m_framing;
+  std::shared_ptr<TapSlot> m_tap = std::make_shared<TapSlot>();
 
   std::mutex m_operation_mutex;
   std::mutex m_connection_mutex;
   std::unique_ptr<Connection> m_connection;
+  // The open connection's write handle, reachable without the connection lock that a stalled
+  // write holds, so a close or a failing reader can cut that write short. Taken alone.
+  std::mutex m_writer_mutex;
+  std::weak_ptr<driver::Device> m_writer;
+  void interrupt_writer();
 };
 
 }  // namespace quillon::session

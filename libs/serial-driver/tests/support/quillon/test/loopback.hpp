@@ -17,7 +17,8 @@
 namespace quillon::test {
 
 inline driver::SocketAddress loopback(std::uint16_t port = 0) {
-  auto a = driver::resolve("127.0.0.1:" + std::to_string(port), SOCK_STREAM);
+  auto a =
+      driver::resolve("127.0.0.1:" + std::to_string(port), SOCK_STREAM, driver::PortUse::local);
   if (!a) throw std::runtime_error("cannot resolve 127.0.0.1");
   return a.value();
 }

@@ -90,6 +90,10 @@ class PtyPair {
 
   void unplug() { m_master.reset(); }
 
+  // Waits until the code under test has written something the test has not read yet: a write
+  // larger than the pty's buffer is then held up until the test reads.
+  void wait_written() { wait(POLLIN); }
+
  private:
   void wait(short events) {
     pollfd p{m_master.get(), events, 0};

@@ -1,0 +1,31 @@
+#include "tapped_device.hpp"
+
+namespace quillon::session {
+
+driver::IoResult<std::size_t> TappedDevice::read(std::span<std::uint8_t> buffer) {
+  driver::IoResult<std::size_t> n = m_inner->read(buffer);
+  if (n.ok() && n.value() > 0) {
+    if (std::shared_ptr<TrafficTap> tap = m_slot->get()) {
+      tap->on_received(buffer.first(n.value()), TrafficTap::Clock::now());
+    }
+  }
+  return n;
+}
+
+driver::IoStatus TappedDevice::write_all(std::span<const std::uint8_t> bytes) {
+  std::shared_ptr<TrafficTap> tap = m_slot->get();
+  const TrafficTap::Clock::time_point at = TrafficTap::Clock::now();
+  driver::IoStatus status = m_inner->write_all(bytes);
+  // Only what the device took is recorded: a failed write is not traffic.
+  if (tap && status.ok() && !bytes.empty()) tap->on_sent(bytes, at);
+  return status;
+}
+
+driver::IoResult<std::unique_ptr<driver::Device>> TappedDevice::try_clone() {
+  driver::IoResult<std::unique_ptr<driver::Device>> clone = m_inner->try_clone();
+  if (!clone) return clone;
+  return std::unique_ptr<driver::Device>(
+      std::make_unique<TappedDevice>(std::move(clone).value(), m_slot));
+}
+
+}  // namespace quillon::session
