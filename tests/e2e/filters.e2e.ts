@@ -305,6 +305,23 @@ describe("searching the received text", () => {
     expect(await text(app, "searchStat")).toBe("");
   });
 
+  it("opens the search with Ctrl+F and shows or hides the data stream with Ctrl+J", async () => {
+    const body = await app.driver.findElement({ css: "body" });
+    await body.sendKeys(Key.chord(Key.CONTROL, "f"));
+    await waitUntil(app, 'return !document.getElementById("searchBar").hidden');
+    expect(
+      await app.driver.executeScript("return document.activeElement.id"),
+    ).toBe("searchInput");
+    await (await byId(app, "searchInput")).sendKeys(Key.ESCAPE);
+    await waitUntil(app, 'return document.getElementById("searchBar").hidden');
+    const streamShown =
+      'const p = document.getElementById("streamPanel"); return !!p && p.offsetParent !== null';
+    await body.sendKeys(Key.chord(Key.CONTROL, "j"));
+    await waitUntil(app, streamShown);
+    await body.sendKeys(Key.chord(Key.CONTROL, "j"));
+    await waitUntil(app, `return !(() => { ${streamShown} })()`);
+  });
+
   it("searches the active filter view", async () => {
     await (await byId(app, "addFilterBtn")).click();
     await waitUntil(

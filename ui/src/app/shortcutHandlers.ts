@@ -1,9 +1,10 @@
 // The ten shortcut actions bound to the views that carry them out.
 
 import { chartActions } from "../chart/chartActions";
+import { useFilterStore } from "../filters/filterStore";
 import { usePreferencesStore } from "../settings/preferences";
 import type { ShortcutHandlers } from "../shortcuts/shortcutsStore";
-import { shortcutTargets } from "../shortcuts/shortcutTargets";
+import { useStreamStore } from "../stream/streamStore";
 import { useConnectionSession } from "../terminal/connection/connectionSession";
 import { clearReceive } from "../terminal/receive/receiveInstance";
 import { useSender } from "../terminal/send/sender";
@@ -14,7 +15,8 @@ export function shortcutHandlers(): ShortcutHandlers {
   const shell = useShellStore();
   return {
     send: () => void useSender().sendNow(),
-    search: () => shortcutTargets().search(),
+    // The stream panel takes the search when it holds the focus or the chart is shown.
+    search: () => useFilterStore().toggleSearch(true),
     toggleSettings: () => {
       preferences.open = !preferences.open;
     },
@@ -24,6 +26,6 @@ export function shortcutHandlers(): ShortcutHandlers {
     pauseWave: () => void chartActions.pause(),
     fitWave: () => void chartActions.auto(),
     exportWave: () => void chartActions.exportCsv(),
-    dataStream: () => shortcutTargets().dataStream(),
+    dataStream: () => useStreamStore().toggle(),
   };
 }
