@@ -1,5 +1,5 @@
 # quillon_windows_tests(<name> SOURCES ... DEPS ... [LINUX_ONLY_FILES <file> <reason> ...]
-#                       [LINUX_ONLY_TESTS <gtest pattern> <reason> ...])
+#                       [LINUX_ONLY_TESTS <gtest pattern> <reason> ...] [RESOURCE_LOCK <name>])
 # One GoogleTest program of a Windows cross-build, run under Wine by CTest. Test files and tests
 # that need what only Linux has (pseudo-terminals, POSIX calls of their own, the Linux error
 # texts) stay out; each shows up in CTest as a skipped entry that prints its reason.
@@ -7,7 +7,8 @@ function(quillon_windows_tests name)
   if(NOT QUILLON_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LINUX_ONLY_FILES;LINUX_ONLY_TESTS" ${ARGN})
+  cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "SOURCES;DEPS;LINUX_ONLY_FILES;LINUX_ONLY_TESTS"
+    ${ARGN})
   add_executable(${name} ${ARG_SOURCES}
     "${CMAKE_SOURCE_DIR}/libs/serial-driver/tests/windows/test_main.cpp")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
@@ -26,8 +27,12 @@ function(quillon_windows_tests name)
   list(APPEND skipped ${ARG_LINUX_ONLY_FILES})
 
   # Listing at test time, so the build itself never starts Wine.
+  set(properties TIMEOUT 120)
+  if(ARG_RESOURCE_LOCK)
+    list(APPEND properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    PROPERTIES TIMEOUT 120)
+    PROPERTIES ${properties})
   while(skipped)
     list(POP_FRONT skipped what reason)
     add_test(NAME "${name}.linux-only.${what}"

@@ -28,6 +28,14 @@ quillon_windows_tests(serial-driver-tests
 target_include_directories(serial-driver-tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/src"
   "${CMAKE_CURRENT_SOURCE_DIR}/src/windows")
 
+# Two COM ports wired to each other are one resource: their tests run one at a time.
+quillon_windows_tests(serial-driver-com-tests
+  SOURCES tests/windows/com_pair_test.cpp
+  DEPS quillon-serial-driver
+  RESOURCE_LOCK com-pair)
+target_include_directories(serial-driver-com-tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/src"
+  "${CMAKE_CURRENT_SOURCE_DIR}/src/windows")
+
 # Test support of the session's and capture's tests: the recording emitter and friends.
 if(QUILLON_BUILD_TESTS)
   add_library(quillon-test-support INTERFACE)

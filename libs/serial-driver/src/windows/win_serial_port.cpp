@@ -91,8 +91,19 @@ IoResult<std::size_t> WinSerialPort::read(std::span<std::uint8_t> buffer) {
   if (!::ReadFile(m_port->handle.get(), buffer.data(), want, &got, &ov)) {
     const DWORD e = ::GetLastError();
     if (e != ERROR_IO_PENDING) return io_error_from_win32(e);
-    // The port's read time-out bounds this wait.
-    if (!::GetOverlappedResult(m_port->handle.get(), &ov, &got, TRUE)) return last_io_error();
+    // The port's read time-out ends the read; the wait here is bounded as well, since not every
+    // driver (nor every emulation of one) honours that time-out, and a read that never returns
+    // would hold up every close.
+    HANDLE port = m_port->handle.get();
+    if (::WaitForSingleObject(ov.hEvent, static_cast<DWORD>(read_wait_limit.count())) !=
+        WAIT_OBJECT_0) {
+      ::CancelIoEx(port, &ov);
+    }
+    // Bytes that came before a cancel are in the buffer and counted.
+    if (!::GetOverlappedResult(port, &ov, &got, TRUE) && got == 0 &&
+        ::GetLastError() != ERROR_OPERATION_ABORTED) {
+      return last_io_error();
+    }
   }
   // Nothing within the read time-out; the port itself is still there.
   if (got == 0) return IoError{IoErrorKind::timed_out, win32_error_text(WAIT_TIMEOUT)};

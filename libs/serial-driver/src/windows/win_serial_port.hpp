@@ -23,6 +23,10 @@ namespace quillon::driver {
 class WinSerialPort final : public Device, public SerialLines {
  public:
   static constexpr std::chrono::milliseconds read_timeout{20};
+  // How long a read may stay pending before it is taken back, when the driver's own read
+  // time-out did not end it.
+  static constexpr std::chrono::milliseconds read_wait_limit{read_timeout +
+                                                             std::chrono::milliseconds(30)};
   // A write piece that makes no progress for this long fails; flow control may hold the line for
   // seconds, and a close never waits for it.
   static constexpr std::chrono::milliseconds write_stall_timeout{10000};
