@@ -1,8 +1,11 @@
 #include "win_serial_port.hpp"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "quillon/serial-driver/open_device.hpp"
+#include "quillon/serial-driver/port_list.hpp"
 
 namespace quillon::driver {
 namespace {
@@ -27,6 +30,24 @@ TEST(WinSerialPort, APortThatDoesNotExistIsMissing) {
   EXPECT_EQ(opened.error().code, "error.serial.missing");
   EXPECT_EQ(opened.error().detail.rfind("cannot open COM219: ", 0), 0u);
   EXPECT_NE(opened.error().detail.find("(os error 2)"), std::string::npos);
+}
+
+TEST(WinPortList, ListsSerialPortsOnlyInNaturalOrder) {
+  auto ports = list_ports();
+  ASSERT_TRUE(ports) << ports.error().detail;
+  for (const PortInfo& p : ports.value()) {
+    SCOPED_TRACE(p.path);
+    EXPECT_FALSE(p.path.empty());
+    EXPECT_NE(p.path.rfind("LPT", 0), 0u);  // parallel ports are not listed
+    // USB ports carry both ids; others carry nothing but the name.
+    EXPECT_EQ(p.vendor_id.has_value(), p.product_id.has_value());
+    if (!p.vendor_id) {
+      EXPECT_FALSE(p.manufacturer || p.friendly_name);
+    }
+  }
+  EXPECT_TRUE(std::is_sorted(
+      ports.value().begin(), ports.value().end(),
+      [](const PortInfo& a, const PortInfo& b) { return natural_less(a.path, b.path); }));
 }
 
 }  // namespace
