@@ -7,6 +7,7 @@ quillon_windows_tests(serial-session-tests
     tests/event_json_test.cpp
     tests/frame_rule_test.cpp
     tests/framer_test.cpp
+    tests/precise_timer_test.cpp
     tests/receive_handler_test.cpp
     tests/windows/loopback_session_test.cpp
   DEPS quillon-serial-session quillon-session-test-support

@@ -6,6 +6,12 @@
 
 namespace quillon::session {
 
+namespace {
+// CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, which older SDK headers do not name yet; systems
+// without it refuse the flag, and the fallback takes over.
+constexpr DWORD high_resolution = 0x00000002;
+}  // namespace
+
 // A high-resolution waitable timer where the system has one (Windows 10 1803 and later); else a
 // plain waitable timer with the system timer raised to 1 ms for the thread's lifetime.
 struct PreciseTimer::State {
@@ -13,10 +19,7 @@ struct PreciseTimer::State {
   bool raised_resolution = false;
 
   State() {
-#ifdef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
-    timer = ::CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
-                                     TIMER_ALL_ACCESS);
-#endif
+    timer = ::CreateWaitableTimerExW(nullptr, nullptr, high_resolution, TIMER_ALL_ACCESS);
     if (timer == nullptr) {
       raised_resolution = ::timeBeginPeriod(1) == TIMERR_NOERROR;
       timer = ::CreateWaitableTimerW(nullptr, TRUE, nullptr);
