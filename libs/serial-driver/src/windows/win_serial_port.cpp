@@ -12,6 +12,7 @@ namespace quillon::driver {
 
 struct WinSerialPort::Port {
   UniqueHandle handle;
+  bool rts_by_driver = false;  // hardware flow control drives RTS
 };
 
 namespace {
@@ -68,7 +69,8 @@ Result<std::unique_ptr<WinSerialPort>, OpenError> WinSerialPort::open(const std:
 
   Events events = make_events();
   if (!events.valid()) return open_error(::GetLastError(), context);
-  auto port = std::make_shared<Port>(Port{std::move(handle)});
+  auto port =
+      std::make_shared<Port>(Port{std::move(handle), wanted.fRtsControl == RTS_CONTROL_HANDSHAKE});
   auto device = std::make_unique<WinSerialPort>(std::move(port), std::move(events.read),
                                                 std::move(events.write), std::move(events.wake));
   device->m_piece = write_piece_size(config.baud_rate);
@@ -180,7 +182,12 @@ IoStatus WinSerialPort::escape(unsigned long function) {
 }
 
 IoStatus WinSerialPort::set_dtr(bool on) { return escape(on ? SETDTR : CLRDTR); }
-IoStatus WinSerialPort::set_rts(bool on) { return escape(on ? SETRTS : CLRRTS); }
+IoStatus WinSerialPort::set_rts(bool on) {
+  // Under hardware flow control the driver owns RTS and refuses to have it set; the page sets
+  // the lines after every open, which must not read as a failure.
+  if (m_port->rts_by_driver) return {};
+  return escape(on ? SETRTS : CLRRTS);
+}
 IoStatus WinSerialPort::set_break(bool on) { return escape(on ? SETBREAK : CLRBREAK); }
 
 std::optional<std::uint32_t> WinSerialPort::baud_rate() const {

@@ -88,6 +88,16 @@ TEST(ComPair, AReadWithNothingToReadTimesOut) {
   }
 }
 
+TEST(ComPair, RtsUnderHardwareFlowControlIsTheDriversAndNoFailure) {
+  REQUIRE_COM_PAIR(pair);
+  auto port = open_device(pair->a, SerialConfig{115200, 8, 1, Parity::none, true, false});
+  ASSERT_TRUE(port) << port.error().detail;
+  SerialLines* lines = port.value()->serial_port();
+  ASSERT_NE(lines, nullptr);
+  EXPECT_TRUE(lines->set_rts(true));
+  EXPECT_TRUE(lines->set_rts(false));
+}
+
 // Exclusive use is the port driver's part (a second open is refused there); Wine's emulated
 // ports do not refuse it, so only the settings are checked here.
 TEST(ComPair, OpensWithTheLineSettings) {
