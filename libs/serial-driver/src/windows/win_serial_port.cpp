@@ -125,6 +125,7 @@ IoStatus WinSerialPort::write_piece(std::span<const std::uint8_t> piece) {
     const DWORD r =
         ::WaitForMultipleObjects(2, waits, FALSE, static_cast<DWORD>(write_stall_timeout.count()));
     if (r != WAIT_OBJECT_0) {
+      const DWORD wait_error = r == WAIT_FAILED ? ::GetLastError() : ERROR_SUCCESS;
       // Interrupted or stalled: take the write back before its buffer goes away.
       ::CancelIoEx(port, &ov);
       ::GetOverlappedResult(port, &ov, &sent, TRUE);
@@ -132,7 +133,7 @@ IoStatus WinSerialPort::write_piece(std::span<const std::uint8_t> piece) {
       if (r == WAIT_TIMEOUT) {
         return IoError{IoErrorKind::timed_out, win32_error_text(ERROR_SEM_TIMEOUT)};
       }
-      return last_io_error();
+      return io_error_from_win32(wait_error);
     }
     if (!::GetOverlappedResult(port, &ov, &sent, FALSE)) return last_io_error();
   }
