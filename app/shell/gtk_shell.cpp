@@ -331,6 +331,10 @@ Result<std::unique_ptr<Shell>> create_gtk_shell(ShellConfig config, CommandRegis
                           g_bytes_get_size(bridge));
   g_bytes_unref(bridge);
 
+  // The desktop matches windows to the installed desktop entry by these: the Wayland app id is
+  // the program name, the X11 window class the program class.
+  g_set_prgname("com.quillon.app");
+  gdk_set_program_class("Quillon");
   if (!gtk_init_check(nullptr, nullptr)) {
     return Error{"error.display", "cannot open the display (is DISPLAY set?)"};
   }
