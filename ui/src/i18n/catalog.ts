@@ -7,6 +7,7 @@ import { connectionMessages } from "./messages/connection";
 import { terminalMessages } from "./messages/terminal";
 import { dataMessages } from "./messages/data";
 import { captureMessages } from "./messages/capture";
+import { portHintMessages } from "./messages/portHints";
 
 export type Language = "zh" | "en";
 export type MessageTable = Readonly<Record<string, string>>;
@@ -18,6 +19,7 @@ const sources: readonly MessagePairs[] = [
   terminalMessages,
   dataMessages,
   captureMessages,
+  portHintMessages,
 ];
 
 function buildTables(): Record<Language, MessageTable> {

@@ -1,0 +1,19 @@
+// The hint an open failure gets from the facts the core found beside it: the group that owns a
+// refused device, or the program holding a busy one.
+
+import type { ErrorFacts } from "../../core/errors";
+
+export interface OpenHint {
+  key: "hint.serial.group" | "hint.serial.holder";
+  args: string[];
+}
+
+export function openHint(facts: ErrorFacts | undefined): OpenHint | null {
+  if (facts?.group) return { key: "hint.serial.group", args: [facts.group] };
+  if (facts?.holder)
+    return {
+      key: "hint.serial.holder",
+      args: [facts.holder, facts.holderPid ?? "?"],
+    };
+  return null;
+}
