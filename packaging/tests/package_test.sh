@@ -2,7 +2,7 @@
 # Packs the built tree into a .deb, unpacks it into a temporary root and checks what a desktop
 # gets from it: the program answering --version as the packaged build, a valid desktop entry and
 # AppStream metainfo, the icon at every size, a man page that formats cleanly, and dependencies
-# that dpkg-shlibdeps computed.
+# that dpkg-shlibdeps computed, with a Debian changelog of the release notes.
 #   package_test.sh CPACK_CONFIG VERSION LOCAL_PROGRAM
 set -euo pipefail
 config="$1"
@@ -68,6 +68,10 @@ man_warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$man_page
 [[ -z "$man_warnings" ]] || fail "the man page formats with warnings: $man_warnings"
 LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$man_page" 2>/dev/null | grep -q -- "--version" ||
   fail "the man page does not describe --version"
+
+zcat "$root/usr/share/doc/quillon/changelog.gz" >"$work/changelog"
+logged="$(dpkg-parsechangelog -l "$work/changelog" -S Version 2>&1)"
+[[ "$logged" == "$version" ]] || fail "the changelog's newest entry is '$logged'"
 
 depends="$(dpkg-deb -f "$deb" Depends)"
 for lib in libc6 libwebkit2gtk-4.1-0 libgtk-3-0 libudev1 libcurl4 libsodium23; do
