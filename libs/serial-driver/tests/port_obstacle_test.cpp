@@ -30,7 +30,7 @@ namespace {
 // tty-probe as a child process: its stdin stays open until finish(), its stdout is read here.
 class Probe {
  public:
-  explicit Probe(std::vector<std::string> args) {
+  explicit Probe(std::vector<std::string> args, std::string program = QUILLON_TTY_PROBE) {
     int in[2];
     int out[2];
     if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
@@ -40,7 +40,7 @@ class Probe {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    args.insert(args.begin(), QUILLON_TTY_PROBE);
+    args.insert(args.begin(), std::move(program));
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -148,6 +148,27 @@ TEST(PortObstacle, TheLockOwnerComesBeforeOtherOpeners) {
   found = find_port_holder(pty.path());
   ASSERT_TRUE(found.has_value());
   EXPECT_EQ(found->pid, locker.pid());
+}
+
+TEST(PortObstacle, ARunningAdapterGrabberIsASuspect) {
+  // tty-probe under the name of a program known to take new adapters.
+  char folder[] = "/tmp/quillon-suspect-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string link = std::string(folder) + "/brltty";
+  ASSERT_EQ(::symlink(QUILLON_TTY_PROBE, link.c_str()), 0);
+  test::PtyPair pty;
+  std::optional<PortHolder> found;
+  {
+    Probe grabber({"keep", pty.path()}, link);
+    ASSERT_NE(grabber.read_output("held\n").find("held"), std::string::npos);
+    found = find_port_suspect();
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->name, "brltty");
+    // The lowest pid wins: ours, or a real brltty of this machine that started before it.
+    EXPECT_LE(found->pid, grabber.pid());
+  }
+  ::unlink(link.c_str());
+  ::rmdir(folder);
 }
 
 TEST(PortObstacle, BusyPortHeldByThisProcessNamesNoOne) {

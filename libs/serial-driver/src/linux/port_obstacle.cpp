@@ -76,6 +76,11 @@ std::optional<int> first_opener(const struct stat& node, int self) {
   return best;
 }
 
+bool held_here(const std::string& path) {
+  struct stat node {};
+  return ::stat(path.c_str(), &node) == 0 && opens_device("/proc/self/fd", node.st_rdev);
+}
+
 }  // namespace
 
 std::optional<std::string> device_group(const std::string& path) {
@@ -102,6 +107,21 @@ std::optional<PortHolder> find_port_holder(const std::string& path) {
   return PortHolder{*pid, command_name(*pid)};
 }
 
+std::optional<PortHolder> find_port_suspect() {
+  static constexpr std::string_view known[] = {"ModemManager", "brltty"};
+  std::optional<PortHolder> best;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::optional<int> pid = pid_of(entry.path().filename().string());
+    if (!pid || (best && best->pid < *pid)) continue;
+    const std::string name = command_name(*pid);
+    for (std::string_view k : known) {
+      if (name == k) best = PortHolder{*pid, name};
+    }
+  }
+  return best;
+}
+
 void explain_open_failure(Error& error, const std::string& path) {
   if (error.code == "error.serial.permission") {
     const std::optional<std::string> group = device_group(path);
@@ -112,11 +132,18 @@ void explain_open_failure(Error& error, const std::string& path) {
         "log in again",
         path, *group, *group);
   } else if (error.code == "error.serial.busy") {
-    const std::optional<PortHolder> holder = find_port_holder(path);
-    if (!holder) return;
-    error.params["holder"] = holder->name;
-    error.params["holderPid"] = std::to_string(holder->pid);
-    error.detail += fmt::format("; held by {} (pid {})", holder->name, holder->pid);
+    if (const std::optional<PortHolder> holder = find_port_holder(path)) {
+      error.params["holder"] = holder->name;
+      error.params["holderPid"] = std::to_string(holder->pid);
+      error.detail += fmt::format("; held by {} (pid {})", holder->name, holder->pid);
+    } else if (held_here(path)) {
+      // This process keeps it itself: no other program to blame.
+    } else if (const std::optional<PortHolder> suspect = find_port_suspect()) {
+      error.params["suspect"] = suspect->name;
+      error.params["suspectPid"] = std::to_string(suspect->pid);
+      error.detail +=
+          fmt::format("; {} (pid {}) is running and may hold it", suspect->name, suspect->pid);
+    }
   }
 }
 

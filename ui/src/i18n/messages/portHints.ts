@@ -13,4 +13,8 @@ export const portHintMessages: MessagePairs = {
     "占用该端口的程序：{0}（进程 {1}），请先关闭或停用它。",
     "The port is held by {0} (process {1}): close or stop that program first.",
   ],
+  "hint.serial.suspect": [
+    "{0}（进程 {1}）正在运行，它常会占用新插入的串口设备：请停止它，或关闭正在使用该端口的程序。",
+    "{0} (process {1}) is running and often takes new serial adapters for itself: stop it, or close the program that uses the port.",
+  ],
 };

@@ -13,6 +13,14 @@ describe("open hint", () => {
       { holder: "brltty" },
       { key: "hint.serial.holder", args: ["brltty", "?"] },
     ],
+    [
+      { suspect: "ModemManager", suspectPid: "640" },
+      { key: "hint.serial.suspect", args: ["ModemManager", "640"] },
+    ],
+    [
+      { holder: "minicom", holderPid: "9", suspect: "brltty" },
+      { key: "hint.serial.holder", args: ["minicom", "9"] },
+    ],
     [{}, null],
     [undefined, null],
   ])("facts %j give %j", (facts, hint) => {

@@ -1,10 +1,11 @@
 // The hint an open failure gets from the facts the core found beside it: the group that owns a
-// refused device, or the program holding a busy one.
+// refused device, the program holding a busy one, or, when that cannot be seen, a running program
+// known to take new adapters.
 
 import type { ErrorFacts } from "../../core/errors";
 
 export interface OpenHint {
-  key: "hint.serial.group" | "hint.serial.holder";
+  key: "hint.serial.group" | "hint.serial.holder" | "hint.serial.suspect";
   args: string[];
 }
 
@@ -14,6 +15,11 @@ export function openHint(facts: ErrorFacts | undefined): OpenHint | null {
     return {
       key: "hint.serial.holder",
       args: [facts.holder, facts.holderPid ?? "?"],
+    };
+  if (facts?.suspect)
+    return {
+      key: "hint.serial.suspect",
+      args: [facts.suspect, facts.suspectPid ?? "?"],
     };
   return null;
 }

@@ -25,9 +25,14 @@ struct PortHolder {
 // processes whose descriptors this user may see.
 std::optional<PortHolder> find_port_holder(const std::string& path);
 
+// When the holder cannot be seen (it runs as another user): a running program known to take new
+// serial adapters for itself (ModemManager, brltty), the lowest pid first.
+std::optional<PortHolder> find_port_suspect();
+
 // Adds the hint to a failed serial open: for "error.serial.permission" the group to join (as
 // params "group" and a sentence in the detail), for "error.serial.busy" the holder (params
-// "holder" and "holderPid"). Other errors, and facts that cannot be found, leave it unchanged.
+// "holder" and "holderPid", or else, unless this process has it open itself, "suspect" and
+// "suspectPid"). Other errors, and facts that cannot be found, leave it unchanged.
 void explain_open_failure(Error& error, const std::string& path);
 
 }  // namespace quillon::driver
