@@ -136,6 +136,11 @@ export class App {
     return app;
   }
 
+  // The program's process id.
+  get pid(): number {
+    return this.process.pid!;
+  }
+
   // Lines the program wrote to standard output so far.
   get log(): readonly string[] {
     return this.lines;
@@ -217,7 +222,7 @@ export class App {
     );
   }
 
-  // `keepHome` leaves the HOME folder for a following start.
+  // `keepHome` leaves the home folder for a restart of the program on the same records.
   async stop(options: { keepHome?: boolean } = {}): Promise<void> {
     try {
       await this.driver.quit();

@@ -12,10 +12,13 @@ import { messageOf } from "../core/errors";
 import { i18n } from "../i18n/vueI18n";
 import { loadPreferences } from "../settings/preferenceRecord";
 import { effectiveTheme, systemPrefersDark } from "../theme/themeIds";
+import { installThemeStyles } from "../theme/themeStyles";
 import "../styles/base.css";
 import "../styles/shell.css";
 import "../styles/overlays.css";
+import "../styles/density.css";
 
+installThemeStyles();
 document.body.dataset.theme = effectiveTheme(
   loadPreferences(localStorage).theme,
   systemPrefersDark(),

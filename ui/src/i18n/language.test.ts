@@ -24,7 +24,7 @@ const ENGLISH_ONLY = [
 ];
 
 describe("catalog tables", () => {
-  it("holds 451 keys in English, all but the ten English-only ones in Chinese", () => {
+  it("holds 455 keys in English, all but the ten English-only ones in Chinese", () => {
     const en = Object.keys(messages.en);
     const zh = new Set(Object.keys(messages.zh));
     expect(en).toHaveLength(455);

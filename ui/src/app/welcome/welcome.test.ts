@@ -62,6 +62,9 @@ describe("WelcomeScreen", () => {
     setActivePinia(pinia);
     const { default: WelcomeScreen } = await import("./WelcomeScreen.vue");
     const { usePreferencesStore } = await import("../../settings/preferences");
+    // The window binds the theme manager at start; the welcome applies through it.
+    const { startThemes } = await import("../../theme/themeStartup");
+    startThemes();
     const language = await import("../../i18n/language");
     const wrapper = mount(WelcomeScreen, {
       global: { plugins: [pinia], stubs: { transition: false } },

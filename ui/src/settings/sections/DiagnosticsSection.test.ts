@@ -4,7 +4,7 @@ import {
   installFakeShell,
   removeFakeShell,
   type FakeShell,
-} from "../testing/fakeShell";
+} from "../../testing/fakeShell";
 
 describe("DiagnosticsSection", () => {
   let shell: FakeShell;
