@@ -68,6 +68,8 @@ man_warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$man_page
 [[ -z "$man_warnings" ]] || fail "the man page formats with warnings: $man_warnings"
 LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$man_page" 2>/dev/null | grep -q -- "--version" ||
   fail "the man page does not describe --version"
+# apropos and whatis read the NAME line.
+lexgrog "$man_page" | grep -q '"quillon - ' || fail "the man page's NAME line is not indexed"
 
 zcat "$root/usr/share/doc/quillon/changelog.gz" >"$work/changelog"
 logged="$(dpkg-parsechangelog -l "$work/changelog" -S Version 2>&1)"
