@@ -66,17 +66,31 @@ add_library(quillon-shell STATIC
 target_link_libraries(quillon-shell PUBLIC quillon-bridge quillon-assets PkgConfig::WEBKIT)
 quillon_warnings(quillon-shell)
 
-add_executable(quillon
-  main.cpp
+# Everything of the program but its packaging name, linked into two executables: the local build
+# ("development", or QUILLON_DISTRIBUTION) and the packaged one ("deb"), so packaging the tree
+# that was built and tested costs one more link instead of a second build.
+add_library(quillon-program OBJECT
   run.cpp
   process_restart.cpp
   "${assets_c}"
   "${shell_c}")
-target_link_libraries(quillon PRIVATE quillon-shell quillon-commands quillon-app-core)
-target_compile_definitions(quillon PRIVATE
-  "QUILLON_DISTRIBUTION=\"${QUILLON_DISTRIBUTION}\""
+target_link_libraries(quillon-program PUBLIC quillon-shell quillon-commands quillon-app-core)
+target_compile_definitions(quillon-program PRIVATE
   "QUILLON_UPDATE_FEED_URL=\"${QUILLON_UPDATE_FEED_URL}\""
   "QUILLON_RELEASE_BASE_URL=\"${QUILLON_RELEASE_BASE_URL}\""
   "QUILLON_UPDATE_PUBLIC_KEY=\"${QUILLON_UPDATE_PUBLIC_KEY}\"")
-target_compile_options(quillon PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Werror>)
-install(TARGETS quillon RUNTIME DESTINATION bin)
+target_compile_options(quillon-program PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Werror>)
+
+function(quillon_program target distribution)
+  add_executable(${target} main.cpp build_distribution.cpp)
+  target_link_libraries(${target} PRIVATE quillon-program)
+  target_compile_definitions(${target} PRIVATE "QUILLON_DISTRIBUTION=\"${distribution}\"")
+  quillon_warnings(${target})
+endfunction()
+
+quillon_program(quillon "${QUILLON_DISTRIBUTION}")
+# The packaged program: also named quillon, in a folder of its own; the package installs it.
+quillon_program(quillon-packaged deb)
+set_target_properties(quillon-packaged PROPERTIES OUTPUT_NAME quillon
+  RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/packaged")
+install(TARGETS quillon-packaged RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")

@@ -331,9 +331,13 @@ Result<std::unique_ptr<Shell>> create_gtk_shell(ShellConfig config, CommandRegis
                           g_bytes_get_size(bridge));
   g_bytes_unref(bridge);
 
+  // The desktop matches windows to the installed desktop entry by these: the Wayland app id is
+  // the program name, the X11 window class the program class (set after GTK has set its own).
+  g_set_prgname("com.quillon.app");
   if (!gtk_init_check(nullptr, nullptr)) {
     return Error{"error.display", "cannot open the display (is DISPLAY set?)"};
   }
+  gdk_set_program_class("Quillon");
   auto shell = std::make_unique<GtkShell>(std::move(config), registry, std::move(assets).value(),
                                           std::move(bridge_text));
   if (auto built = shell->build(); !built) return built.error();

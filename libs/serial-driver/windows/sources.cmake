@@ -4,6 +4,7 @@ list(APPEND QUILLON_DRIVER_SOURCES
   src/windows/ble_unavailable.cpp
   src/windows/comm_settings.cpp
   src/windows/os_error_text.cpp
+  src/windows/port_obstacle.cpp
   src/windows/port_list.cpp
   src/windows/socket.cpp
   src/windows/system_open_error.cpp

@@ -17,6 +17,7 @@ quillon_windows_tests(serial-driver-tests
   LINUX_ONLY_FILES
     serial_port_test.cpp "${pty}"
     ble_test.cpp "talks to a fake Bluetooth service on a private D-Bus"
+    port_obstacle_test.cpp "reads device groups and port holders from Linux device nodes and /proc"
     tcp_client_test.cpp "drives its peer socket with POSIX calls (accept4)"
     tcp_server_test.cpp "drives its peer sockets with POSIX calls"
     udp_endpoint_test.cpp "drives its peer socket with POSIX calls"

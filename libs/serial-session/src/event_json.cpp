@@ -91,6 +91,7 @@ namespace {
 nlohmann::ordered_json error_value(const Error& error) {
   nlohmann::ordered_json params;
   params["detail"] = error.detail;
+  for (const auto& [key, text] : error.params) params[key] = text;
   nlohmann::ordered_json value;
   value["code"] = error.code;
   value["params"] = std::move(params);

@@ -12,7 +12,8 @@ import { normalizeError } from "./errors";
 
 export interface ErrorObject {
   code: string;
-  params?: { detail?: string };
+  /** `detail` is the cause as text; other members are facts for hints (a device's `group`). */
+  params?: { detail?: string; [fact: string]: unknown };
 }
 
 export type Envelope =
