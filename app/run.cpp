@@ -46,12 +46,23 @@ namespace {
 
 struct Options {
   bool automation = false;
+  // --acceleration=auto|always|never: the web views' compositing; benchmarks compare both.
+  shell::Acceleration acceleration = shell::Acceleration::automatic;
 };
 
 Options parse_options(int argc, char** argv) {
   Options options;
+  constexpr std::string_view acceleration = "--acceleration=";
   for (int i = 1; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "--automation") options.automation = true;
+    const std::string_view arg(argv[i]);
+    if (arg == "--automation") options.automation = true;
+    if (arg.starts_with(acceleration)) {
+      if (auto choice = shell::parse_acceleration(arg.substr(acceleration.size()))) {
+        options.acceleration = *choice;
+      } else {
+        spdlog::warn("ignoring {}: auto, always or never", arg);
+      }
+    }
   }
   return options;
 }
@@ -81,6 +92,7 @@ shell::ShellConfig shell_config(const Options& options, const UserFolders& folde
   };
   config.webview_data_dir = folders.webview.string();
   config.automation = options.automation;
+  config.acceleration = options.acceleration;
 #ifndef NDEBUG
   config.developer_extras = true;
 #endif

@@ -1,5 +1,6 @@
 // Bytes sent and received and frames completed, for the status bar. Subscribers hear of changes
-// at most once per display frame, however often the counts move.
+// at most every 250 ms (faster than a person can read a number, and each report repaints the bar),
+// however often the counts move.
 
 export interface TrafficCounts {
   tx: number;
@@ -24,8 +25,32 @@ export function nextDisplayFrame(fn: () => void): void {
   else setTimeout(fn, 16);
 }
 
+export const READABLE_INTERVAL_MS = 250;
+
+/**
+ * Runs each scheduled function on a display frame, but no sooner than `intervalMs` after the
+ * previous one ran; the first runs on the next frame.
+ */
+export function pacedScheduler(
+  intervalMs: number = READABLE_INTERVAL_MS,
+  frame: FrameScheduler = nextDisplayFrame,
+  now: () => number = () => performance.now(),
+): FrameScheduler {
+  let lastRun = -Infinity;
+  return (fn) => {
+    const wait = lastRun + intervalMs - now();
+    const run = () =>
+      frame(() => {
+        lastRun = now();
+        fn();
+      });
+    if (wait > 0) setTimeout(run, wait);
+    else run();
+  };
+}
+
 export function createTrafficCounters(
-  schedule: FrameScheduler = nextDisplayFrame,
+  schedule: FrameScheduler = pacedScheduler(),
 ): TrafficCounters {
   const counts: TrafficCounts = { tx: 0, rx: 0, frames: 0 };
   const listeners = new Set<CountsListener>();
