@@ -87,7 +87,14 @@ export class App {
     await waitForDriver(port, () => app.lines.join("\n"));
 
     const caps = new Capabilities({
-      "webkitgtk:browserOptions": { binary, args: ["--automation"] },
+      // QUILLON_ARGS: extra program options, for benchmarks that compare settings.
+      "webkitgtk:browserOptions": {
+        binary,
+        args: [
+          "--automation",
+          ...(process.env.QUILLON_ARGS ?? "").split(" ").filter(Boolean),
+        ],
+      },
     });
     const driver = WebDriver.createSession(
       new Executor(new HttpClient(`http://127.0.0.1:${port}`)),
@@ -176,7 +183,12 @@ export class App {
 // program is gone; a folder that refuses to go is left behind with a warning, never a failure.
 function removeHome(home: string): void {
   try {
-    rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+    rmSync(home, {
+      recursive: true,
+      force: true,
+      maxRetries: 20,
+      retryDelay: 100,
+    });
   } catch (err) {
     console.warn(`could not remove ${home}: ${String(err)}`);
   }
