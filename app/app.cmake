@@ -73,7 +73,6 @@ quillon_warnings(quillon-shell)
 add_executable(quillon
   main.cpp
   run.cpp
-  app_log.cpp
   process_restart.cpp
   "${assets_c}"
   "${shell_c}")

@@ -6,21 +6,26 @@
 
 #include <spdlog/spdlog.h>
 
-#include "app_log.hpp"
 #include "commands/app_commands.hpp"
 #include "commands/automation_commands.hpp"
 #include "commands/ble_commands.hpp"
 #include "commands/capture_commands.hpp"
 #include "commands/file_commands.hpp"
+#include "commands/log_commands.hpp"
 #include "commands/serial_commands.hpp"
+#include "commands/settings_commands.hpp"
 #include "commands/shell_ref.hpp"
 #include "commands/update_commands.hpp"
 #include "commands/wave_commands.hpp"
 #include "commands/window_commands.hpp"
 #include "file_save.hpp"
+#include "log/app_log.hpp"
+#include "log/crash_record.hpp"
+#include "log/diagnostics_record.hpp"
 #include "process_restart.hpp"
 #include "quillon/serial-driver/open_device.hpp"
 #include "quillon/serial-session/session.hpp"
+#include "settings_backup.hpp"
 #include "shell/shell.hpp"
 #include "shell_emitter.hpp"
 #include "splash_reaper.hpp"
@@ -66,9 +71,6 @@ Options parse_options(int argc, char** argv) {
   }
   return options;
 }
-
-// The crash record hook; the record itself is written by the diagnostics code.
-void install_crash_hook() {}
 
 shell::ShellConfig shell_config(const Options& options, const UserFolders& folders) {
   shell::ShellConfig config;
@@ -187,11 +189,15 @@ void post_save(const ShellRef& shell_ref, const SavePathChooser& chooser, shell:
 }  // namespace
 
 int run(int argc, char** argv) {
+  install_crash_handler(kVersion, log_file_switch());
   const Options options = parse_options(argc, argv);
-  init_log();
-  install_crash_hook();
-
   const auto folders = user_folders();
+  std::optional<std::filesystem::path> log_folder;
+  if (folders) log_folder = folders->logs;
+  init_log(log_folder);
+  if (log_folder) set_crash_log_folder(*log_folder);
+  apply_startup_log_settings(record_path(kDiagnosticsRecord));
+
   if (!folders) {
     std::fprintf(stderr, "quillon: cannot find the per-user folders (HOME is not set)\n");
     return 1;
@@ -225,6 +231,14 @@ int run(int argc, char** argv) {
         post_save(shell_ref, save_chooser, pool, std::move(name), std::move(content),
                   std::move(responder));
       });
+  register_settings_commands(registry, [] { return record_path(kSettingsRecord); });
+  register_log_commands(
+      registry,
+      LogPlaces{.diagnostics_record = [] { return record_path(kDiagnosticsRecord); },
+                .log_file = log_folder
+                                ? std::optional(*log_folder / (std::string(kProductName) + ".log"))
+                                : std::nullopt,
+                .bus_address = {}});
   if (options.automation) register_automation_commands(registry, shell_ref);
 
   const update::Updater updater(updater_config(options, *folders));

@@ -25,13 +25,8 @@ export async function preparePage(
   app: App,
   extraPorts: ListedPort[] = [],
 ): Promise<void> {
-  await app.driver.executeScript(
-    'localStorage.setItem("serialLang", "en"); location.reload();',
-  );
-  await waitUntil(
-    app,
-    'return document.readyState === "complete" && !!document.getElementById("connectBtn")',
-  );
+  await app.reload('localStorage.setItem("serialLang", "en")');
+  await waitUntil(app, 'return !!document.getElementById("connectBtn")');
   await app.driver.executeScript(
     `const ports = arguments[0];
      const handler = window.webkit.messageHandlers.quillon;

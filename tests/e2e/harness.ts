@@ -3,7 +3,14 @@
 // Needs DISPLAY (scripts/test starts Xvfb) and QUILLON_BIN, the program to drive. Every instance
 // gets a fresh HOME, so local storage and records start empty unless a test puts them there.
 import { spawn, type ChildProcess } from "node:child_process";
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import {
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readFileSync,
+  rmSync,
+  writeFileSync,
+} from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -46,6 +53,29 @@ async function waitForDriver(
   throw new Error(`WebKitWebDriver did not start:\n${driverLog()}`);
 }
 
+/** The program's per-user data folder inside a test HOME. */
+export const dataDir = (home: string) =>
+  join(home, ".local/share/com.quillon.app");
+
+const programVersion: string = JSON.parse(
+  readFileSync(new URL("../../ui/package.json", import.meta.url), "utf8"),
+).version;
+
+// A user who has been through the welcome and has seen this version's release notes.
+function seedReturningUser(home: string): void {
+  const config = join(dataDir(home), "config");
+  const record = join(config, "settings.json");
+  if (existsSync(record)) return;
+  mkdirSync(config, { recursive: true });
+  writeFileSync(
+    record,
+    JSON.stringify({
+      "serial.welcome.completed.v1": "done",
+      "serial.lastVersion": programVersion,
+    }),
+  );
+}
+
 export class App {
   private lines: string[] = [];
   private waiters: Array<() => void> = [];
@@ -57,11 +87,16 @@ export class App {
   ) {}
 
   static async start(
-    options: { home?: string; env?: Record<string, string> } = {},
+    options: {
+      home?: string;
+      env?: Record<string, string>;
+      firstRun?: boolean;
+    } = {},
   ): Promise<App> {
     const binary = process.env.QUILLON_BIN;
     if (!binary) throw new Error("QUILLON_BIN is not set");
     const home = options.home ?? mkdtempSync(join(tmpdir(), "quillon-e2e-"));
+    if (!options.firstRun) seedReturningUser(home);
     const port = await freePort();
     const child = spawn("WebKitWebDriver", [`--port=${port}`], {
       env: {
@@ -155,7 +190,40 @@ export class App {
     return JSON.parse(reply);
   }
 
-  async stop(): Promise<void> {
+  // Resolves once the page's app element is mounted and the bridge answers, e.g. after a start
+  // or a reload.
+  async waitForPage(timeoutMs = 30_000): Promise<void> {
+    await this.driver.wait(
+      async () =>
+        this.driver.executeScript<boolean>(
+          `return !!window.__quillon && !!document.querySelector("#vue-root .main-shell")`,
+        ),
+      timeoutMs,
+      "the page never mounted",
+    );
+  }
+
+  // Runs `script`, reloads the page and resolves once the new page is mounted. The old page is
+  // marked first, so its elements are never taken for the new page's while the reload starts.
+  async reload(script = ""): Promise<void> {
+    await this.driver.executeScript(
+      `window.__quillonOldPage = true; ${script}; location.reload();`,
+    );
+    await this.driver.wait(
+      async () =>
+        this.driver
+          .executeScript<boolean>(
+            `return !window.__quillonOldPage && document.readyState === "complete" &&
+               !!window.__quillon && !!document.querySelector("#vue-root .main-shell")`,
+          )
+          .catch(() => false),
+      30_000,
+      "the reloaded page never mounted",
+    );
+  }
+
+  // `keepHome` leaves the home folder for a restart of the program on the same records.
+  async stop(options: { keepHome?: boolean } = {}): Promise<void> {
     try {
       await this.driver.quit();
     } catch {
@@ -175,13 +243,13 @@ export class App {
         this.lines.join("\n") + "\n",
       );
     }
-    removeHome(this.home);
+    if (!options.keepHome) removeHome(this.home);
   }
 }
 
 // The web view's helper processes can still be writing their storage for a moment after the
 // program is gone; a folder that refuses to go is left behind with a warning, never a failure.
-function removeHome(home: string): void {
+export function removeHome(home: string): void {
   try {
     rmSync(home, {
       recursive: true,

@@ -1,5 +1,5 @@
 import { createServer, type Server, type Socket } from "node:net";
-import { By } from "selenium-webdriver";
+import { By, Key } from "selenium-webdriver";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import {
   byId,
@@ -216,5 +216,22 @@ describe("sending to a TCP peer", () => {
         .getAttribute("aria-hidden"),
     ).toBe("true");
     expect(await text(app, "sendBtn")).toBe("Send");
+  });
+
+  it("sends the send field with Ctrl+Enter from inside it", async () => {
+    await setChecked(app, "addChecksum", false);
+    await setChecked(app, "appendNewline", false);
+    peer.take();
+    const field = await byId(app, "sendInput");
+    // Separate calls: WebKitWebDriver keeps Ctrl held for the rest of one call.
+    await field.sendKeys(Key.chord(Key.CONTROL, "a"));
+    await field.sendKeys("ping");
+    await field.sendKeys(Key.chord(Key.CONTROL, Key.ENTER));
+    const got = await peer.until((b) => b.length >= 4, "four bytes");
+    expect(got.toString()).toBe("ping");
+    await waitForLine(app, /^\[TX\] ping$/);
+    // The shortcut took the key: the field gained no line break.
+    expect(await field.getAttribute("value")).toBe("ping");
+    peer.take();
   });
 });

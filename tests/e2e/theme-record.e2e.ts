@@ -1,8 +1,31 @@
-import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import {
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readFileSync,
+  writeFileSync,
+} from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
 import { App } from "./harness";
+
+// Waits until `path` holds a text containing `part`; returns the text.
+async function recordWith(path: string, part: string): Promise<string> {
+  const deadline = Date.now() + 15_000;
+  for (;;) {
+    let text = "";
+    try {
+      text = readFileSync(path, "utf8");
+    } catch {
+      // not written yet
+    }
+    if (text.includes(part)) return text;
+    if (Date.now() > deadline)
+      throw new Error(`${path} never held ${part}; it holds "${text}"`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
 
 const configDir = (home: string) =>
   join(home, ".local/share/com.quillon.app/config");
@@ -15,14 +38,14 @@ describe("theme record behind the splash colours (a pool command)", () => {
   });
 
   it("answers stored colours, defaults for invalid ones, and records a theme change", async () => {
-    const home = mkdtempSync(join(tmpdir(), "quillon-e2e-"));
-    mkdirSync(configDir(home), { recursive: true });
-    writeFileSync(
-      join(configDir(home), "theme.json"),
-      '{"theme":"dark","bg":"#1E1E1E","fg":"red"}',
-    );
-    app = await App.start({ home });
+    app = await App.start();
     await app.waitForLog("app_ready: main.show ok");
+    // The page records the theme it applied at start.
+    const record = join(configDir(app.home), "theme.json");
+    expect(await recordWith(record, '"theme":"light"')).toBe(
+      '{"theme":"light","bg":"#ffffff","fg":"#1d1d1f"}',
+    );
+    writeFileSync(record, '{"theme":"dark","bg":"#1E1E1E","fg":"red"}');
 
     expect(await app.invoke("get_splash_colors")).toEqual({
       ok: true,
@@ -38,7 +61,7 @@ describe("theme record behind the splash colours (a pool command)", () => {
       ok: true,
       value: null,
     });
-    expect(readFileSync(join(configDir(home), "theme.json"), "utf8")).toBe(
+    expect(readFileSync(join(configDir(app.home), "theme.json"), "utf8")).toBe(
       '{"theme":"light","bg":"#ffffff","fg":"#000000"}',
     );
     // Many pool replies in flight at once all come back.
@@ -59,12 +82,9 @@ describe("theme record behind the splash colours (a pool command)", () => {
     );
     app = await App.start({ home });
     await app.waitForLog("app_ready: main.show ok");
-    expect(await app.invoke("get_splash_colors")).toEqual({
-      ok: true,
-      value: { bg: "#000000", fg: "#ffffff" },
-    });
-    expect(readFileSync(join(configDir(home), "theme.json"), "utf8")).toContain(
-      '"bg":"#000000"',
-    );
+    // The page's first theme write finds the old record, moves it and writes over it.
+    await recordWith(join(configDir(home), "theme.json"), '"theme":"light"');
+    expect(existsSync(join(legacy, "theme.json"))).toBe(false);
+    expect(existsSync(legacy)).toBe(false);
   });
 });

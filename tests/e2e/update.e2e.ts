@@ -55,9 +55,7 @@ describe("update check and release notes", () => {
     feed = await Feed.start();
     app = await App.start({ env: feed.env() });
     await app.waitForLog("app_ready: main.show ok");
-    await app.driver.executeScript(
-      'localStorage.setItem("serialLang", "en"); location.reload();',
-    );
+    await app.reload('localStorage.setItem("serialLang", "en")');
     await waitUntil(app, pageReady);
     // A development build does not check on its own.
     expect(feed.requests).toBe(0);
@@ -116,9 +114,7 @@ describe("update check and release notes", () => {
       ),
     ).toBeNull();
 
-    await app.driver.executeScript(
-      'localStorage.setItem("serial.lastVersion", "1.6.0"); location.reload();',
-    );
+    await app.reload('localStorage.setItem("serial.lastVersion", "1.6.0")');
     await waitUntil(app, pageReady);
     await showsText(app, ".tb-modal-title", "已更新到 v1.6.1");
     await showsText(app, ".tb-modal-message", "本次更新内容：");
@@ -131,7 +127,7 @@ describe("update check and release notes", () => {
       ),
     ).toBe("1.6.1");
 
-    await app.driver.executeScript("location.reload();");
+    await app.reload();
     await waitUntil(app, pageReady);
     // The third start's check comes after its notes would have been shown.
     await logCount(app, "updater: no newer version", 3);

@@ -1,29 +1,28 @@
-// Entry of the main page: first paint in the stored theme, failure forwarding, then the app.
+// Entry of the main page. Local storage is refilled from the core's backup and upgraded before
+// the interface module loads, because its modules read stored settings as they load.
 
-import { createApp } from "vue";
-import { createPinia } from "pinia";
-import App from "./app/App.vue";
-import { installErrorForwarding } from "./app/startup";
-import { api } from "./core/api";
-import { messageOf } from "./core/errors";
-import { i18n } from "./i18n/vueI18n";
-import { loadPreferences } from "./settings/preferenceRecord";
-import { effectiveTheme, systemPrefersDark } from "./theme/themeIds";
-import "./styles/base.css";
-import "./styles/shell.css";
-import "./styles/overlays.css";
+import { migrateStorage } from "./backup/storageMigration";
+import { restoreStorage, type Invoke } from "./backup/storageRestore";
 
-document.body.dataset.theme = effectiveTheme(
-  loadPreferences(localStorage).theme,
-  systemPrefersDark(),
-);
-installErrorForwarding();
+function bareBridge(): Invoke | null {
+  const bridge = (window as unknown as { __quillon?: { invoke?: Invoke } })
+    .__quillon;
+  return typeof bridge?.invoke === "function"
+    ? (cmd, args) => bridge.invoke!(cmd, args)
+    : null;
+}
 
-const app = createApp(App);
-app.use(createPinia());
-app.use(i18n);
-app.config.errorHandler = (err) => {
-  console.error(err);
-  api.log("error", messageOf(err));
-};
-app.mount("#vue-root");
+async function prepareStorage(): Promise<void> {
+  try {
+    await restoreStorage(localStorage, bareBridge());
+  } catch (e) {
+    console.error("[startup] restoring settings failed:", e);
+  }
+  try {
+    migrateStorage(localStorage);
+  } catch (e) {
+    console.error("[startup] upgrading settings failed:", e);
+  }
+}
+
+void prepareStorage().then(() => import("./app/boot"));

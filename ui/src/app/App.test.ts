@@ -15,7 +15,8 @@ async function mountApp() {
   const { default: App } = await import("./App.vue");
   const language = await import("../i18n/language");
   const wrapper = mount(App, {
-    global: { plugins: [createPinia()] },
+    // Real transitions, as the welcome screen waits for its pages' to end.
+    global: { plugins: [createPinia()], stubs: { transition: false } },
     attachTo: document.body,
   });
   await flush(20);
@@ -95,6 +96,28 @@ describe("App in the shell", () => {
     expect(shell.names().filter((n) => n === "window_start_drag")).toHaveLength(
       1,
     );
+    wrapper.unmount();
+  });
+
+  it("covers an inert workspace with the welcome until it is done, then focuses Connect", async () => {
+    const { wrapper } = await mountApp();
+    const workspace = () => wrapper.get(".main-shell");
+    expect(wrapper.find("#welcomeScreen").exists()).toBe(true);
+    expect(workspace().attributes("inert")).toBeDefined();
+    expect(workspace().attributes("aria-hidden")).toBe("true");
+    await wrapper.get("#welcomeContinue").trigger("click");
+    for (let i = 0; i < 4; i++) {
+      await flush(5);
+      await new Promise((r) => requestAnimationFrame(() => r(null)));
+    }
+    await wrapper.get("#welcomeStart").trigger("click");
+    for (let i = 0; i < 4; i++) {
+      await flush(5);
+      await new Promise((r) => requestAnimationFrame(() => r(null)));
+    }
+    expect(wrapper.find("#welcomeScreen").exists()).toBe(false);
+    expect(workspace().attributes("inert")).toBeUndefined();
+    expect(document.activeElement?.id).toBe("connectBtn");
     wrapper.unmount();
   });
 

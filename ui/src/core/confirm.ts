@@ -29,6 +29,11 @@ function button(className: string, text: string): HTMLButtonElement {
   return el;
 }
 
+/** True while a confirm dialog is shown; the shortcut and settings keys stand back then. */
+export function confirmOpen(): boolean {
+  return open;
+}
+
 export function confirmDialog(options: ConfirmOptions = {}): Promise<boolean> {
   if (open) return Promise.resolve(false);
   open = true;

@@ -6,6 +6,7 @@ import { settingsMessages } from "./messages/settings";
 import { connectionMessages } from "./messages/connection";
 import { terminalMessages } from "./messages/terminal";
 import { dataMessages } from "./messages/data";
+import { filterMessages } from "./messages/filters";
 import { captureMessages } from "./messages/capture";
 
 export type Language = "zh" | "en";
@@ -17,6 +18,7 @@ const sources: readonly MessagePairs[] = [
   connectionMessages,
   terminalMessages,
   dataMessages,
+  filterMessages,
   captureMessages,
 ];
 

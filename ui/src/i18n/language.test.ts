@@ -24,10 +24,10 @@ const ENGLISH_ONLY = [
 ];
 
 describe("catalog tables", () => {
-  it("holds 451 keys in English, all but the ten English-only ones in Chinese", () => {
+  it("holds 455 keys in English, all but the ten English-only ones in Chinese", () => {
     const en = Object.keys(messages.en);
     const zh = new Set(Object.keys(messages.zh));
-    expect(en).toHaveLength(451);
+    expect(en).toHaveLength(455);
     expect(en.filter((k) => !zh.has(k)).sort()).toEqual(
       [...ENGLISH_ONLY].sort(),
     );

@@ -143,4 +143,5 @@ export const dataMessages: MessagePairs = {
   ],
   "script.example.modbus": ["Modbus RTU", "Modbus RTU"],
   "script.editor": ["脚本编辑器", "Script editor"],
+  "sys.script.flood": ["脚本发送的消息过多", "Script sent too many messages"],
 };

@@ -55,6 +55,9 @@ describe("connection panel in the window", () => {
   beforeEach(() => {
     localStorage.clear();
     localStorage.setItem("serialLang", "en");
+    // A returning user of this version: no welcome screen, no release notes.
+    localStorage.setItem("serial.welcome.completed.v1", "done");
+    localStorage.setItem("serial.lastVersion", "1.6.1");
     document.body.innerHTML = "";
     shell = installFakeShell();
     shell.handlers.set("window_is_maximized", () => ({

@@ -108,21 +108,22 @@ describe("receive framing", () => {
 
   it("hands a running script's pieces to it and the rest to the view once it fails", () => {
     const fed: string[] = [];
-    let running = true;
+    let active = true;
     const script: ScriptFramer = {
-      get running() {
-        return running;
+      get active() {
+        return active;
       },
-      start: () => {},
+      setCode: () => {},
       restart: () => {},
       renew: () => {},
+      // Failing hands the bytes it holds on as frames, as the real framer does.
       feed: (b) => {
         fed.push(new TextDecoder().decode(b));
-        running = false;
-        return [b];
+        active = false;
+        rig.view.addFrames([b]);
       },
-      flush: () => [],
-      finish: () => [],
+      flush: () => {},
+      finish: () => {},
       reset: () => {},
     };
     rig = receiveRig({ frameMode: "script" }, script);

@@ -112,8 +112,8 @@ export function createReceiveFraming(o: FramingOptions) {
 
     const active = o.scripts.active();
     if (autoFrame && mode === "script" && active?.code)
-      o.script.start(active.code);
-    else view.addFrames(o.script.finish());
+      o.script.setCode(active.code);
+    else o.script.finish();
 
     view.setDisplay({ hex, showTs: controls.showTimestamp, autoFrame });
     o.stream().setHex(hex);
@@ -145,7 +145,7 @@ export function createReceiveFraming(o: FramingOptions) {
 
   function routeScript(bytes: Uint8Array, record: DataChunk): void {
     if (record.frameEnd) {
-      view.addFrames(o.script.flush());
+      o.script.flush();
       return;
     }
     if (bytes.length === 0) return;
@@ -153,13 +153,12 @@ export function createReceiveFraming(o: FramingOptions) {
     const cut = !!record.frames?.length;
     const pieces = splitPieces(bytes, record.frames);
     for (let i = 0; i < pieces.length; i++) {
-      if (!o.script.running) {
+      if (!o.script.active) {
         view.addFrames(pieces.slice(i));
         return;
       }
-      const frames = o.script.feed(pieces[i]);
-      if (cut) frames.push(...o.script.flush());
-      view.addFrames(frames);
+      o.script.feed(pieces[i]);
+      if (cut) o.script.flush();
     }
   }
 
@@ -220,7 +219,7 @@ export function createReceiveFraming(o: FramingOptions) {
 
   /** The data handler of the open connection. */
   function routeReceived(bytes: Uint8Array, record: DataChunk): void {
-    if (state.cachedFrameMode === "script" && o.script.running)
+    if (state.cachedFrameMode === "script" && o.script.active)
       routeScript(bytes, record);
     else if (tailInUse()) routeTail(bytes, record);
     else routeCore(bytes, record);
@@ -229,8 +228,8 @@ export function createReceiveFraming(o: FramingOptions) {
   /** Before an open and after a close: what the framers hold becomes frames. */
   function flushReceiveFraming(): void {
     releaseTail();
-    if (o.script.running) {
-      view.addFrames(o.script.flush());
+    if (o.script.active) {
+      o.script.flush();
       o.script.renew();
     }
     if (frame().open) view.flushOpenFrame(true);

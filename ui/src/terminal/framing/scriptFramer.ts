@@ -1,21 +1,24 @@
-// What the receive framing needs from frame scripts. Until frame scripts exist, the script
-// framer never runs, so Script mode frames by the core's idle timeout, as after a failure.
+// What the receive framing needs from frame scripts. Without a script framer (tests of the
+// routing alone) Script mode frames by the core's idle timeout, as after a failure.
 
 import { translate } from "../../i18n/language";
 
+/** Frames it cuts, and bytes it lets go, reach the frames callback it was made with. */
 export interface ScriptFramer {
-  readonly running: boolean;
+  /** A worker runs and no failure is recorded. */
+  readonly active: boolean;
   /** Starts the code, or keeps the framer when the code is unchanged and it runs or failed. */
-  start(code: string): void;
+  setCode(code: string): void;
   /** Starts the code afresh. */
   restart(code: string): void;
-  /** A fresh worker with the same code. */
+  /** A fresh worker with the same code, once the outstanding answers are in. */
   renew(): void;
-  feed(bytes: Uint8Array): Uint8Array[];
-  /** Ends a burst: what the script holds becomes frames. */
-  flush(): Uint8Array[];
+  feed(bytes: Uint8Array): void;
+  /** Ends a burst: what the script holds becomes a frame. */
+  flush(): void;
   /** Stops the script; its remaining bytes become frames. */
-  finish(): Uint8Array[];
+  finish(): void;
+  /** Forgets every byte and starts the same code again. */
   reset(): void;
 }
 
@@ -31,13 +34,13 @@ export interface ScriptSource {
 }
 
 export const inactiveScriptFramer: ScriptFramer = {
-  running: false,
-  start: () => {},
+  active: false,
+  setCode: () => {},
   restart: () => {},
   renew: () => {},
-  feed: () => [],
-  flush: () => [],
-  finish: () => [],
+  feed: () => {},
+  flush: () => {},
+  finish: () => {},
   reset: () => {},
 };
 
@@ -48,19 +51,22 @@ export const noScripts: ScriptSource = {
 
 export interface ScriptFailure {
   message: string;
-  line?: number;
-  column?: number;
+  /** 0 when unknown. */
+  line: number;
+  col: number;
 }
 
 /** The system line announcing that framing fell back to the idle timeout. */
 export function scriptFailureLine(failure: ScriptFailure): string {
   const where =
-    failure.line !== undefined
-      ? translate("sys.script.at", undefined, failure.line, failure.column ?? 0)
+    failure.line > 0
+      ? translate("sys.script.at", undefined, failure.line, failure.col)
       : "";
   const message =
     failure.message === "timeout"
       ? translate("sys.script.timeout")
-      : failure.message;
+      : failure.message === "flood"
+        ? translate("sys.script.flood")
+        : failure.message;
   return `${translate("sys.script.failed", undefined, where + message)}\n`;
 }

@@ -7,7 +7,9 @@ import type { WaveProtocol } from "../../core/contract";
 import { showToast } from "../../core/toast";
 import { onLanguageChange } from "../../i18n/language";
 import { createReceiveFraming } from "../framing/receiveFraming";
-import { inactiveScriptFramer, noScripts } from "../framing/scriptFramer";
+import { scriptFailureLine } from "../framing/scriptFramer";
+import { createScriptFramer } from "../../scripts/scriptFramer";
+import { scriptSource, watchActiveScript } from "../../scripts/scriptSource";
 import {
   readSerialSettings,
   registerSettingsSource,
@@ -32,13 +34,17 @@ const WAVE_PROTOCOLS: readonly WaveProtocol[] = [
 function build() {
   const store = useReceiveSettingsStore();
   const view = createReceiveView({ counters: trafficCounters });
+  const script = createScriptFramer({
+    onFrames: (frames) => view.addFrames(frames),
+    onFail: (info) => view.addSysLine(scriptFailureLine(info)),
+  });
   const framing = createReceiveFraming({
     view,
     controls: store.controls,
     counters: trafficCounters,
     stream: () => receiveOutlets().stream,
-    script: inactiveScriptFramer,
-    scripts: noScripts,
+    script,
+    scripts: scriptSource(),
     limits: () => {
       const s = readSerialSettings(localStorage);
       return { frames: s.bufferMaxFrames, chars: s.bufferMaxChars };
@@ -84,6 +90,7 @@ export function startReceive(): () => void {
     registerSettingsSource(() => store.fields()),
     useWaveformStore().onProtocolChosen((mode) => framing.setProtocol(mode)),
     onLanguageChange(() => framing.applyReceiveSettings()),
+    watchActiveScript(() => framing.onActiveScriptChanged()),
   ];
   framing.applyReceiveSettings();
   api.wave

@@ -48,7 +48,6 @@ function defaultControls(): ReceiveControls {
 export const useReceiveSettingsStore = defineStore("receiveSettings", () => {
   const controls = reactive<ReceiveControls>(defaultControls());
   const encoding = ref(DEFAULT_ENCODING);
-  const frameScriptId = ref("");
   const zoomText = ref("");
   const zoomShown = ref(false);
   const encodingMenuOpen = ref(false);
@@ -71,7 +70,6 @@ export const useReceiveSettingsStore = defineStore("receiveSettings", () => {
   return {
     controls,
     encoding,
-    frameScriptId,
     zoomText,
     zoomShown,
     encodingMenuOpen,
