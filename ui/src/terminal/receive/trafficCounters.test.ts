@@ -46,6 +46,7 @@ describe("traffic counters", () => {
           (fn) => frames.push(fn),
           () => Date.now(),
         ),
+        (fn) => frames.push(fn),
       );
       const seen: Array<[number, number]> = [];
       const start = Date.now();
@@ -66,6 +67,12 @@ describe("traffic counters", () => {
       expect(seen[0]).toEqual([0, 1]);
       expect(seen.at(-1)![1]).toBe(100);
       expect(seen.length).toBeLessThanOrEqual(5);
+      // A reset is a person's request: shown on the next frame, not held back by the pace.
+      counters.addRx(1);
+      runFrames();
+      counters.reset();
+      runFrames();
+      expect(seen.at(-1)).toEqual([Date.now() - start, 0]);
     } finally {
       vi.useRealTimers();
     }

@@ -49,15 +49,26 @@ export function pacedScheduler(
   };
 }
 
+/**
+ * `schedule` paces the reports of counting; `prompt` carries a reset, which a person asked for and
+ * expects to see at once (by default the same as `schedule` when that is given).
+ */
 export function createTrafficCounters(
-  schedule: FrameScheduler = pacedScheduler(),
+  schedule?: FrameScheduler,
+  prompt?: FrameScheduler,
 ): TrafficCounters {
+  const paced = schedule ?? pacedScheduler();
+  const atOnce = prompt ?? schedule ?? nextDisplayFrame;
   const counts: TrafficCounts = { tx: 0, rx: 0, frames: 0 };
   const listeners = new Set<CountsListener>();
   let scheduled = false;
 
   function report(): void {
     scheduled = false;
+    tell();
+  }
+
+  function tell(): void {
     const snapshot = { ...counts };
     for (const fn of Array.from(listeners)) {
       try {
@@ -71,7 +82,7 @@ export function createTrafficCounters(
   function changed(): void {
     if (scheduled) return;
     scheduled = true;
-    schedule(report);
+    paced(report);
   }
 
   function add(key: keyof TrafficCounts, n: number): void {
@@ -88,7 +99,7 @@ export function createTrafficCounters(
       counts.tx = 0;
       counts.rx = 0;
       counts.frames = 0;
-      changed();
+      atOnce(tell);
     },
     get: () => ({ ...counts }),
     onChange(fn) {
