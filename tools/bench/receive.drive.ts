@@ -17,6 +17,7 @@ import { App } from "../../tests/e2e/harness";
 import {
   descendants,
   mainThreadCpu,
+  processCpu,
   rssMiB,
   startSim,
   type Sim,
@@ -88,6 +89,10 @@ async function run(label: string, linesPerSecond: number): Promise<void> {
     );
     const web = procs.filter((p) => p.name.startsWith("WebKitWebProc"));
     const cpuStart = new Map(web.map((p) => [p.pid, mainThreadCpu(p.pid)]));
+    const core = procs.filter((p) => p.name === "quillon");
+    const coreStart = new Map(
+      core.map((p) => [p.pid, [mainThreadCpu(p.pid), processCpu(p.pid)]]),
+    );
     const began = Date.now();
     const memory: string[] = [];
     const sampler = setInterval(() => {
@@ -108,6 +113,10 @@ async function run(label: string, linesPerSecond: number): Promise<void> {
     const cpu = web.map(
       (p) => (mainThreadCpu(p.pid) - cpuStart.get(p.pid)!) / cpuSeconds,
     );
+    const coreCpu = core.map((p) => {
+      const [main, all] = coreStart.get(p.pid)!;
+      return `main thread ${(((mainThreadCpu(p.pid) - main) / cpuSeconds) * 100).toFixed(0)} %, all threads ${(((processCpu(p.pid) - all) / cpuSeconds) * 100).toFixed(0)} %`;
+    });
     clearInterval(sampler);
     await new Promise((r) => setTimeout(r, 3000));
 
@@ -159,6 +168,7 @@ async function run(label: string, linesPerSecond: number): Promise<void> {
         `  display updates per second, every 10 s: ${Array.from(rates, (r) => (r ?? 0).toFixed(1)).join(", ")}`,
         `  last line shown: t=${lastT} s of ${SECONDS + 3} s, ${endLag} ms after the simulator ended`,
         `  main thread of the web process: ${cpu.map((c) => `${(c * 100).toFixed(0)} %`).join(", ")} of one core; timer-probe lateness ${((page.late / page.span) * 100).toFixed(0)} % of the time`,
+        `  the core process: ${coreCpu.join("; ")}`,
         `  memory (RSS MiB per process) every 10 s: ${memory.join(", ")}`,
         `  memory at the end: ${rss.join(", ")}`,
       ].join("\n"),
