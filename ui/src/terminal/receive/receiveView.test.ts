@@ -1,7 +1,12 @@
 import { afterEach, beforeAll, describe, expect, it } from "vitest";
 import { setLanguage } from "../../i18n/language";
 import type { RxEntry } from "./logEntry";
-import { CATCH_UP_STEPS, STEP_CHARS, STEP_DELAY_MS } from "./receiveScreen";
+import {
+  CATCH_UP_BACKLOG,
+  CATCH_UP_STEPS,
+  STEP_CHARS,
+  STEP_DELAY_MS,
+} from "./receiveScreen";
 import { receiveRig, type ReceiveRig } from "./testing/receiveRig";
 
 const TS = "[09:05:03.007] ";
@@ -138,11 +143,12 @@ describe("the receive view", () => {
       expect(p.textContent!.length).toBeLessThanOrEqual(STEP_CHARS);
   });
 
-  it("lays out a few steps a turn while a newer batch waits, ending with the same text", () => {
+  it("lays out a few steps a turn while a newer batch waits behind a long backlog, ending with the same text", () => {
     const lines = (from: number) =>
-      Array.from({ length: 3000 }, (_, i) => `line ${from + i}\n`).join("");
+      Array.from({ length: 7000 }, (_, i) => `line ${from + i}\n`).join("");
     const first = lines(0);
-    const second = lines(3000);
+    const second = lines(7000);
+    expect(first.length).toBeGreaterThan((CATCH_UP_BACKLOG + 2) * STEP_CHARS);
     // Alone, one step a turn.
     rig = receiveRig();
     rig.piece(first);
@@ -161,9 +167,9 @@ describe("the receive view", () => {
     expect(caughtUp - one).toBeGreaterThan(alone - one);
     expect(caughtUp - one).toBeLessThanOrEqual(CATCH_UP_STEPS * STEP_CHARS);
     expect(first.startsWith(rig.shown())).toBe(true);
-    rig.draw(STEP_DELAY_MS * 20 + 50);
+    rig.draw(STEP_DELAY_MS * 60 + 50);
     rig.end();
-    rig.draw(STEP_DELAY_MS * 20 + 50);
+    rig.draw(STEP_DELAY_MS * 60 + 50);
     expect(rig.shown()).toBe(first + second);
   });
 
