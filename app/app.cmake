@@ -1,5 +1,7 @@
 # The desktop program: GTK + WebKitGTK backend of the shell, the embedded interface, main().
 pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1 libsoup-3.0)
+# The GL probe that decides the web view's compositing (libepoxy comes with GTK).
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 find_program(NPM npm)
 
 option(QUILLON_BUILD_UI "Build the interface with npm as part of the build" ON)
@@ -58,12 +60,14 @@ add_custom_command(OUTPUT "${shell_c}"
 
 # 3. The GTK backend of the shell and the program.
 add_library(quillon-shell STATIC
+  shell/gl_probe.cpp
   shell/gtk_save_dialog.cpp
   shell/gtk_shell.cpp
   shell/webkit_compat.cpp
   shell/webkit_page.cpp
   shell/webkit_scheme.cpp)
-target_link_libraries(quillon-shell PUBLIC quillon-bridge quillon-assets PkgConfig::WEBKIT)
+target_link_libraries(quillon-shell PUBLIC quillon-bridge quillon-assets PkgConfig::WEBKIT
+  PkgConfig::EPOXY)
 quillon_warnings(quillon-shell)
 
 # Everything of the program but its packaging name, linked into two executables: the local build

@@ -14,9 +14,16 @@ namespace quillon::app {
 CommandLine parse_command_line(const std::vector<std::string_view>& args) {
   CommandLine line;
   bool version = false;
+  constexpr std::string_view acceleration = "--acceleration=";
   for (std::string_view arg : args) {
     if (arg == "--automation") {
       line.automation = true;
+    } else if (arg.starts_with(acceleration)) {
+      if (auto choice = shell::parse_acceleration(arg.substr(acceleration.size()))) {
+        line.acceleration = *choice;
+      } else if (line.problem.empty()) {
+        line.problem = fmt::format("'{}': the choices are auto, always and never", arg);
+      }
     } else if (arg == "-h" || arg == "--help") {
       line.action = CommandLine::Action::help;
       line.problem.clear();
@@ -45,6 +52,9 @@ std::string help_text(std::string_view program) {
       "  -h, --help        show this help and exit\n"
       "  -V, --version     show the version and the packaging of this build and exit\n"
       "      --automation  let a WebDriver client drive the window (for tests)\n"
+      "      --acceleration=auto|always|never\n"
+      "                    how the window composites: auto turns it off where the only\n"
+      "                    OpenGL is a software one\n"
       "\n"
       "Settings, logs and crash records are kept in $XDG_DATA_HOME/com.quillon.app\n"
       "(by default ~/.local/share/com.quillon.app).\n",

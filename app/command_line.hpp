@@ -6,12 +6,16 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/acceleration.hpp"
+
 namespace quillon::app {
 
 struct CommandLine {
   enum class Action { run, help, version, invalid };
   Action action = Action::run;
   bool automation = false;
+  // --acceleration=auto|always|never: the web views' compositing; benchmarks compare both.
+  shell::Acceleration acceleration = shell::Acceleration::automatic;
   std::string problem;  // for invalid: what was wrong, naming the argument
 };
 

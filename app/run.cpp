@@ -72,6 +72,7 @@ shell::ShellConfig shell_config(const Options& options, const UserFolders& folde
   };
   config.webview_data_dir = folders.webview.string();
   config.automation = options.automation;
+  config.acceleration = options.acceleration;
 #ifndef NDEBUG
   config.developer_extras = true;
 #endif

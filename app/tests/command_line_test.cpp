@@ -39,6 +39,16 @@ TEST(CommandLine, ChoosesWhatToDo) {
   }
 }
 
+TEST(CommandLine, TakesTheCompositingChoice) {
+  using shell::Acceleration;
+  EXPECT_EQ(parse_command_line({}).acceleration, Acceleration::automatic);
+  EXPECT_EQ(parse_command_line({"--acceleration=never"}).acceleration, Acceleration::never);
+  EXPECT_EQ(parse_command_line({"--acceleration=always"}).acceleration, Acceleration::always);
+  const CommandLine bad = parse_command_line({"--acceleration=fast"});
+  EXPECT_EQ(bad.action, Action::invalid);
+  EXPECT_EQ(bad.problem, "'--acceleration=fast': the choices are auto, always and never");
+}
+
 TEST(CommandLine, VersionNamesTheProductVersionAndPackaging) {
   EXPECT_EQ(version_text("deb"), "Quillon 1.6.1 (deb)\n");
   EXPECT_EQ(version_text("development"), "Quillon 1.6.1 (development)\n");
@@ -47,7 +57,7 @@ TEST(CommandLine, VersionNamesTheProductVersionAndPackaging) {
 TEST(CommandLine, HelpListsEveryOption) {
   const std::string help = help_text("quillon");
   EXPECT_TRUE(help.starts_with("Usage: quillon [OPTION]\n"));
-  for (const char* option : {"--help", "--version", "--automation"}) {
+  for (const char* option : {"--help", "--version", "--automation", "--acceleration="}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
 }

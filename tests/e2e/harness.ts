@@ -124,7 +124,14 @@ export class App {
     await waitForDriver(port, () => app.lines.join("\n"));
 
     const caps = new Capabilities({
-      "webkitgtk:browserOptions": { binary, args: ["--automation"] },
+      // QUILLON_ARGS: extra program options, for benchmarks that compare settings.
+      "webkitgtk:browserOptions": {
+        binary,
+        args: [
+          "--automation",
+          ...(process.env.QUILLON_ARGS ?? "").split(" ").filter(Boolean),
+        ],
+      },
     });
     const driver = WebDriver.createSession(
       new Executor(new HttpClient(`http://127.0.0.1:${port}`)),

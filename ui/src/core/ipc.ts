@@ -9,6 +9,7 @@ import type {
   ResultOf,
 } from "./contract";
 import { normalizeError } from "./errors";
+import { decodeWirePayload } from "./wirePayload";
 
 export interface ErrorObject {
   code: string;
@@ -90,7 +91,7 @@ export function subscribe<E extends EventName>(
   if (!inShell) return () => {};
   let active = true;
   const registration = listenRaw(event, (payload) => {
-    if (active) fn(payload as EventMap[E]);
+    if (active) fn(decodeWirePayload(event, payload) as EventMap[E]);
   });
   const settled = registration.then(
     () => undefined,
