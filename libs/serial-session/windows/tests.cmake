@@ -3,6 +3,7 @@
 set(pty "needs a pseudo-terminal pair, which Windows lacks")
 quillon_windows_tests(serial-session-tests
   SOURCES
+    tests/base64_test.cpp
     tests/chunk_batch_test.cpp
     tests/event_json_test.cpp
     tests/frame_rule_test.cpp
