@@ -25,6 +25,7 @@ struct ShellWindow {
   bool maximized = false;
   int width = 0;
   int height = 0;
+  gint64 last_page_crash_us = 0;  // monotonic; a page that crashes again at once is not reloaded
 };
 
 class GtkShell final : public Shell {

@@ -103,6 +103,26 @@ gboolean on_context_menu(WebKitWebView* view, WebKitContextMenu*, GdkEvent*, Web
                                                                                          : TRUE;
 }
 
+// The core keeps the connection and the data when the page's process dies, so the page comes
+// back by itself; one that dies again within a few seconds stays down rather than loop.
+void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                               gpointer data) {
+  auto* window = static_cast<ShellWindow*>(data);
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  const char* why =
+      reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "exceeded its memory limit" : "crashed";
+  const gint64 now = g_get_monotonic_time();
+  const bool again =
+      window->last_page_crash_us != 0 && now - window->last_page_crash_us < 5'000'000;
+  window->last_page_crash_us = now;
+  if (again) {
+    spdlog::error("page: the web process of window {} {} again; not reloading", window->label, why);
+    return;
+  }
+  spdlog::error("page: the web process of window {} {}; reloading", window->label, why);
+  webkit_web_view_reload(view);
+}
+
 }  // namespace
 
 void connect_page(ShellWindow* window, WebKitUserContentManager* content) {
@@ -113,6 +133,8 @@ void connect_page(ShellWindow* window, WebKitUserContentManager* content) {
   g_signal_connect(window->view, "decide-policy", G_CALLBACK(on_decide_policy), window);
   g_signal_connect(window->view, "permission-request", G_CALLBACK(on_permission), window);
   g_signal_connect(window->view, "context-menu", G_CALLBACK(on_context_menu), window);
+  g_signal_connect(window->view, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
+                   window);
 }
 
 }  // namespace quillon::shell

@@ -134,6 +134,11 @@ export class App {
     return app;
   }
 
+  // The program's process id.
+  get pid(): number {
+    return this.process.pid!;
+  }
+
   // Lines the program wrote to standard output so far.
   get log(): readonly string[] {
     return this.lines;

@@ -18,6 +18,7 @@ const TEXT_ON: ReadonlyArray<[string, string]> = [
   ["--vsc-input-fg", "--vsc-input-bg"],
   ["--vsc-btn-fg", "--vsc-btn-bg"],
   ["--vsc-accent-fg", "--vsc-accent"],
+  ["--vsc-danger-fg", "--vsc-danger"],
   ["--vsc-warning-fg", "--vsc-warning-bg"],
   ["--vsc-success-fg", "--vsc-success-bg"],
   ["--chart-label", "--chart-bg"],

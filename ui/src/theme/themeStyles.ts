@@ -151,6 +151,12 @@ export function themeVariables(theme: ThemeEntry): ThemeVariables {
     theme.id === "light" ? LIGHT : theme.id === "dark" ? DARK : derived(theme);
   return {
     ...vars,
+    // Text on a danger-coloured button (Close, Stop, recording): on dark themes that colour is
+    // a light one made for text, so white would not read on it.
+    "--vsc-danger-fg": onAccent(
+      vars["--vsc-danger"],
+      theme.type === "dark" ? vars["--vsc-bg"] : vars["--vsc-fg"],
+    ),
     "--receive-rx-color": theme.colors.rxColor,
     "--receive-tx-color": theme.colors.txColor,
     "--receive-sys-color": theme.colors.sysColor,
