@@ -2,6 +2,7 @@ import { mount } from "@vue/test-utils";
 import { createPinia, setActivePinia } from "pinia";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { nextTick } from "vue";
+import { useWelcomeStore } from "../app/welcome/welcomeState";
 import { usePreferencesStore } from "../settings/preferences";
 import { usePortListStore } from "../terminal/ports/portListStore";
 import NetDecoration from "./NetDecoration.vue";
@@ -42,6 +43,8 @@ function runFrames(n: number): void {
 async function mounted() {
   const pinia = createPinia();
   setActivePinia(pinia);
+  // A returning user: no welcome over the window.
+  useWelcomeStore().open = false;
   const ports = usePortListStore();
   ports.selected = "UDP";
   const wrapper = mount(NetDecoration, {
@@ -50,13 +53,18 @@ async function mounted() {
   });
   await nextTick();
   await nextTick();
-  return { wrapper, ports, preferences: usePreferencesStore() };
+  return {
+    wrapper,
+    ports,
+    preferences: usePreferencesStore(),
+    welcome: useWelcomeStore(),
+  };
 }
 
 describe("network decoration", () => {
-  it("keeps asking for frames while shown and stops when hidden or covered", async () => {
+  it("keeps asking for frames while shown and stops when hidden or covered by the settings or the welcome", async () => {
     reduce = false;
-    const { wrapper, ports, preferences } = await mounted();
+    const { wrapper, ports, preferences, welcome } = await mounted();
     expect(wrapper.attributes("data-running")).toBe("true");
     runFrames(5);
     expect(queued.size).toBe(1);
@@ -68,7 +76,14 @@ describe("network decoration", () => {
     expect(requests).toBe(before);
 
     preferences.open = false;
+    welcome.open = true;
     await nextTick();
+    runFrames(5);
+    expect(requests).toBe(before);
+
+    welcome.open = false;
+    await nextTick();
+    expect(queued.size).toBe(1);
     ports.selected = "/dev/ttyS0";
     await nextTick();
     await nextTick();
