@@ -1,5 +1,7 @@
 # The desktop program: GTK + WebKitGTK backend of the shell, the embedded interface, main().
 pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1 libsoup-3.0)
+# The GL probe that decides the web view's compositing (libepoxy comes with GTK).
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 find_program(NPM npm)
 
 option(QUILLON_BUILD_UI "Build the interface with npm as part of the build" ON)
@@ -58,25 +60,41 @@ add_custom_command(OUTPUT "${shell_c}"
 
 # 3. The GTK backend of the shell and the program.
 add_library(quillon-shell STATIC
+  shell/gl_probe.cpp
   shell/gtk_save_dialog.cpp
   shell/gtk_shell.cpp
   shell/webkit_compat.cpp
   shell/webkit_page.cpp
   shell/webkit_scheme.cpp)
-target_link_libraries(quillon-shell PUBLIC quillon-bridge quillon-assets PkgConfig::WEBKIT)
+target_link_libraries(quillon-shell PUBLIC quillon-bridge quillon-assets PkgConfig::WEBKIT
+  PkgConfig::EPOXY)
 quillon_warnings(quillon-shell)
 
-add_executable(quillon
-  main.cpp
+# Everything of the program but its packaging name, linked into two executables: the local build
+# ("development", or QUILLON_DISTRIBUTION) and the packaged one ("deb"), so packaging the tree
+# that was built and tested costs one more link instead of a second build.
+add_library(quillon-program OBJECT
   run.cpp
   process_restart.cpp
   "${assets_c}"
   "${shell_c}")
-target_link_libraries(quillon PRIVATE quillon-shell quillon-commands quillon-app-core)
-target_compile_definitions(quillon PRIVATE
-  "QUILLON_DISTRIBUTION=\"${QUILLON_DISTRIBUTION}\""
+target_link_libraries(quillon-program PUBLIC quillon-shell quillon-commands quillon-app-core)
+target_compile_definitions(quillon-program PRIVATE
   "QUILLON_UPDATE_FEED_URL=\"${QUILLON_UPDATE_FEED_URL}\""
   "QUILLON_RELEASE_BASE_URL=\"${QUILLON_RELEASE_BASE_URL}\""
   "QUILLON_UPDATE_PUBLIC_KEY=\"${QUILLON_UPDATE_PUBLIC_KEY}\"")
-target_compile_options(quillon PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Werror>)
-install(TARGETS quillon RUNTIME DESTINATION bin)
+target_compile_options(quillon-program PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Werror>)
+
+function(quillon_program target distribution)
+  add_executable(${target} main.cpp build_distribution.cpp)
+  target_link_libraries(${target} PRIVATE quillon-program)
+  target_compile_definitions(${target} PRIVATE "QUILLON_DISTRIBUTION=\"${distribution}\"")
+  quillon_warnings(${target})
+endfunction()
+
+quillon_program(quillon "${QUILLON_DISTRIBUTION}")
+# The packaged program: also named quillon, in a folder of its own; the package installs it.
+quillon_program(quillon-packaged deb)
+set_target_properties(quillon-packaged PROPERTIES OUTPUT_NAME quillon
+  RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/packaged")
+install(TARGETS quillon-packaged RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")

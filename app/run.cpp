@@ -6,6 +6,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include "build_facts.hpp"
+#include "command_line.hpp"
 #include "commands/app_commands.hpp"
 #include "commands/automation_commands.hpp"
 #include "commands/ble_commands.hpp"
@@ -32,9 +34,6 @@
 #include "user_folders.hpp"
 #include "wave_feed.hpp"
 
-#ifndef QUILLON_DISTRIBUTION
-#define QUILLON_DISTRIBUTION "development"
-#endif
 #ifndef QUILLON_UPDATE_FEED_URL
 #define QUILLON_UPDATE_FEED_URL ""
 #endif
@@ -49,17 +48,7 @@ namespace quillon::app {
 
 namespace {
 
-struct Options {
-  bool automation = false;
-};
-
-Options parse_options(int argc, char** argv) {
-  Options options;
-  for (int i = 1; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "--automation") options.automation = true;
-  }
-  return options;
-}
+using Options = CommandLine;
 
 shell::ShellConfig shell_config(const Options& options, const UserFolders& folders) {
   shell::ShellConfig config;
@@ -83,6 +72,7 @@ shell::ShellConfig shell_config(const Options& options, const UserFolders& folde
   };
   config.webview_data_dir = folders.webview.string();
   config.automation = options.automation;
+  config.acceleration = options.acceleration;
 #ifndef NDEBUG
   config.developer_extras = true;
 #endif
@@ -135,7 +125,7 @@ update::UpdaterConfig updater_config(const Options& options, const UserFolders& 
 UpdateServices update_services(const Options& options, const ShellRef& shell_ref,
                                std::vector<std::string> args) {
   UpdateServices services;
-  services.distribution = QUILLON_DISTRIBUTION;
+  services.distribution = build_distribution();
   if (options.automation) {
     services.distribution = env_or("QUILLON_AUTOMATION_DISTRIBUTION", services.distribution);
   }
@@ -177,8 +167,13 @@ void post_save(const ShellRef& shell_ref, const SavePathChooser& chooser, shell:
 }  // namespace
 
 int run(int argc, char** argv) {
+  // --help and --version answer before anything touches the user's folders or a display.
+  const Options options =
+      parse_command_line(std::vector<std::string_view>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  if (int status = answer_without_window(options, build_distribution()); status >= 0) {
+    return status;
+  }
   install_crash_handler(kVersion, log_file_switch());
-  const Options options = parse_options(argc, argv);
   const auto folders = user_folders();
   std::optional<std::filesystem::path> log_folder;
   if (folders) log_folder = folders->logs;

@@ -68,8 +68,10 @@ std::string CommandRegistry::reply_text(const CommandResult& result) {
     return json{{"ok", true}, {"value", result.value()}}.dump(-1, ' ', false,
                                                               json::error_handler_t::replace);
   const Error& e = result.error();
-  return json{{"ok", false}, {"error", {{"code", e.code}, {"params", {{"detail", e.detail}}}}}}
-      .dump(-1, ' ', false, json::error_handler_t::replace);
+  json params = e.params;
+  params["detail"] = e.detail;
+  return json{{"ok", false}, {"error", {{"code", e.code}, {"params", std::move(params)}}}}.dump(
+      -1, ' ', false, json::error_handler_t::replace);
 }
 
 std::string CommandRegistry::raw_reply_text(const RawCommandResult& result) {

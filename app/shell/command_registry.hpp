@@ -4,7 +4,7 @@
 // arguments on the calling thread, then runs the handler there (Runs::direct) or on the blocking
 // work pool (Runs::pool). Every request gets exactly one reply text:
 //   {"ok": true, "value": v}
-//   {"ok": false, "error": {"code": c, "params": {"detail": d}}}
+//   {"ok": false, "error": {"code": c, "params": {"detail": d, ...}}}  (with the error's params)
 //   {"ok": false, "invalid": "invalid args ..."}      (also for unknown commands and bad envelopes)
 // A handler that throws answers error.task with the exception text. The registry knows nothing of
 // windows or web views; the caller supplies the reply function, which may be called on any thread.

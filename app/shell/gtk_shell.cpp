@@ -4,6 +4,7 @@
 #include <spdlog/spdlog.h>
 
 #include "shell/content_policy.hpp"
+#include "shell/gl_probe.hpp"
 #include "shell/webkit_compat.hpp"
 
 namespace quillon::shell {
@@ -92,6 +93,7 @@ GtkShell::~GtkShell() {
 }
 
 Status GtkShell::build() {
+  decide_compositing();
   m_context = GObjectRef<WebKitWebContext>::adopt(
       compat::new_persistent_context(m_config.webview_data_dir));
   register_app_scheme(m_context.get(), this);
@@ -106,6 +108,15 @@ Status GtkShell::build() {
     first = false;
   }
   return {};
+}
+
+void GtkShell::decide_compositing() {
+  const std::string renderer =
+      m_config.acceleration == Acceleration::automatic ? probe_gl_renderer() : std::string();
+  m_acceleration = decide_acceleration(m_config.acceleration, renderer);
+  spdlog::info("web view: GL renderer \"{}\", compositing {}",
+               renderer.empty() ? "none probed" : renderer,
+               m_acceleration == Acceleration::never ? "off" : "on");
 }
 
 void GtkShell::create_window(const WindowConfig& config, bool controlled_by_automation) {
@@ -147,6 +158,11 @@ void GtkShell::create_window(const WindowConfig& config, bool controlled_by_auto
   webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
   webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  // Without a hardware renderer, compositing in software repaints far more than it saves.
+  if (m_acceleration == Acceleration::never) {
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
 
   if (config.transparent) {
     GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window->window));
@@ -331,9 +347,13 @@ Result<std::unique_ptr<Shell>> create_gtk_shell(ShellConfig config, CommandRegis
                           g_bytes_get_size(bridge));
   g_bytes_unref(bridge);
 
+  // The desktop matches windows to the installed desktop entry by these: the Wayland app id is
+  // the program name, the X11 window class the program class (set after GTK has set its own).
+  g_set_prgname("com.quillon.app");
   if (!gtk_init_check(nullptr, nullptr)) {
     return Error{"error.display", "cannot open the display (is DISPLAY set?)"};
   }
+  gdk_set_program_class("Quillon");
   auto shell = std::make_unique<GtkShell>(std::move(config), registry, std::move(assets).value(),
                                           std::move(bridge_text));
   if (auto built = shell->build(); !built) return built.error();

@@ -63,10 +63,12 @@ class GtkShell final : public Shell {
  private:
   ShellWindow* find(std::string_view label) const;
   Result<ShellWindow*> require(std::string_view label) const;
+  void decide_compositing();
   void create_window(const WindowConfig& config, bool controlled_by_automation);
   void emit_now(const std::string& event, const std::string& json_text);
 
   ShellConfig m_config;
+  Acceleration m_acceleration = Acceleration::always;  // decided once in build()
   CommandRegistry& m_registry;
   AssetTable m_assets;
   std::string m_bridge;

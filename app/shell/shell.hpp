@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "quillon/serial-driver/result.hpp"
+#include "shell/acceleration.hpp"
 #include "shell/command_registry.hpp"
 #include "shell/save_choice.hpp"
 
@@ -35,6 +36,7 @@ struct ShellConfig {
   bool automation = false;       // lets WebKitWebDriver drive the first window
   bool developer_extras = false;
   bool console_to_stdout = false;
+  Acceleration acceleration = Acceleration::automatic;  // compositing of the web views
 };
 
 class Shell {

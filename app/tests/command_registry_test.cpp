@@ -54,6 +54,9 @@ class RegistryTest : public ::testing::Test {
     registry.add("fails", Runs::direct, []() -> CommandResult {
       return Error{"error.serial.closed", ""};
     });
+    registry.add("refused", Runs::direct, []() -> CommandResult {
+      return Error{"error.serial.permission", "cannot open /dev/ttyUSB0", {{"group", "dialout"}}};
+    });
     registry.add("throws", Runs::pool,
                  []() -> CommandResult { throw std::runtime_error("disk on fire"); });
     registry.add<std::vector<std::uint8_t>>(
@@ -92,6 +95,12 @@ TEST_F(RegistryTest, AnswersValuesAndErrorObjects) {
       call(
           R"({"cmd":"serial_open","args":{"path":"/dev/pts/1","config":{"baudRate":115200,"parity":"even"}}})"),
       json::parse(R"({"ok":true,"value":{"path":"/dev/pts/1","baud":115200}})"));
+}
+
+TEST_F(RegistryTest, ErrorFactsTravelBesideTheDetail) {
+  EXPECT_EQ(call(R"({"cmd":"refused"})"),
+            json::parse(R"({"ok":false,"error":{"code":"error.serial.permission",
+                      "params":{"detail":"cannot open /dev/ttyUSB0","group":"dialout"}}})"));
 }
 
 TEST_F(RegistryTest, PoolJobThatThrowsGivesTaskError) {

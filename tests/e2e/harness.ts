@@ -91,9 +91,11 @@ export class App {
       home?: string;
       env?: Record<string, string>;
       firstRun?: boolean;
+      /** Another build of the program than QUILLON_BIN (the packaged one). */
+      binary?: string;
     } = {},
   ): Promise<App> {
-    const binary = process.env.QUILLON_BIN;
+    const binary = options.binary ?? process.env.QUILLON_BIN;
     if (!binary) throw new Error("QUILLON_BIN is not set");
     const home = options.home ?? mkdtempSync(join(tmpdir(), "quillon-e2e-"));
     if (!options.firstRun) seedReturningUser(home);
@@ -122,7 +124,14 @@ export class App {
     await waitForDriver(port, () => app.lines.join("\n"));
 
     const caps = new Capabilities({
-      "webkitgtk:browserOptions": { binary, args: ["--automation"] },
+      // QUILLON_ARGS: extra program options, for benchmarks that compare settings.
+      "webkitgtk:browserOptions": {
+        binary,
+        args: [
+          "--automation",
+          ...(process.env.QUILLON_ARGS ?? "").split(" ").filter(Boolean),
+        ],
+      },
     });
     const driver = WebDriver.createSession(
       new Executor(new HttpClient(`http://127.0.0.1:${port}`)),

@@ -37,11 +37,14 @@ async function events(
   }
 }
 
+// On the wire each chunk's bytes are one base64 text.
 function receivedBytes(seen: [string, unknown][]): number[] {
   return seen
     .filter(([name]) => name === "serial:data")
     .flatMap(([, chunks]) =>
-      (chunks as { data: number[] }[]).flatMap((c) => c.data),
+      (chunks as { data: string }[]).flatMap((c) => [
+        ...Buffer.from(c.data, "base64"),
+      ]),
     );
 }
 

@@ -185,3 +185,28 @@ it("follows 8 x 1,048,576 samples at 10 kHz, the whole buffer", async () => {
   await new Promise((r) => setTimeout(r, 1000));
   report("following, whole buffer, sine/square/saw/noise", await watch(10));
 });
+
+it("answers wave_view over the whole buffer while data streams", async () => {
+  const text = await app.driver.executeAsyncScript<string>(
+    `const [cap, width, done] = arguments;
+    (async () => {
+      const q = window.__quillon;
+      const times = [];
+      for (let i = 0; i < 25; i++) {
+        const t = performance.now();
+        const r = await q.invoke("wave_view", { start: 0, end: cap, width, request: 1 });
+        times.push(performance.now() - t);
+        if (!r.ok) return done(JSON.stringify({ error: r }));
+      }
+      done(JSON.stringify({ times }));
+    })();`,
+    CAP,
+    PLOT_WIDTH,
+  );
+  const r = JSON.parse(text) as { times: number[]; error?: unknown };
+  if (r.error) throw new Error(JSON.stringify(r.error));
+  console.log(
+    `wave_view of ${CHANNELS} x ${CAP} samples at width ${PLOT_WIDTH}, round trip from the page: ` +
+      `median ${quantile(r.times, 0.5).toFixed(1)} ms, p95 ${quantile(r.times, 0.95).toFixed(1)} ms`,
+  );
+});

@@ -1,13 +1,12 @@
 // The receive view under a fast text stream: the simulator sends lines through a
-// pseudo-terminal at about 1 MB/s and 4 MB/s, and the page shows them with the default
+// pseudo-terminal at about 1, 4 and 10 MB/s, and the page shows them with the default
 // settings (idle framing, text display, default limits).
 //
 // Reported per rate: bytes sent and received, the lag from the simulator's last byte to its
 // display, the page's main-thread busy share (CPU time of the web process's main thread, and
 // the lateness of a 10 ms timer probe), and the memory of the program's processes over time.
 // QUILLON_RX_SECONDS sets the streaming time (default 60).
-import { spawn, type ChildProcess } from "node:child_process";
-import { readdirSync, readFileSync } from "node:fs";
+import type { ChildProcess } from "node:child_process";
 import { it } from "vitest";
 import {
   choosePort,
@@ -15,95 +14,26 @@ import {
   waitForLed,
 } from "../../tests/e2e/connectionPage";
 import { App } from "../../tests/e2e/harness";
-import { simulatorPath } from "../../tests/e2e/sim";
+import {
+  descendants,
+  mainThreadCpu,
+  processCpu,
+  rssMiB,
+  startSim,
+  type Sim,
+} from "./programProcesses";
 
 const SECONDS = Number(process.env.QUILLON_RX_SECONDS ?? 60);
-const CLOCK_TICKS = 100; // USER_HZ on Linux
 
-interface Sim {
-  child: ChildProcess;
-  endpoint: string;
-  /** Wall time of the simulator's "t=0" (its ready line). */
-  startedAt: number;
-  exited: Promise<{ at: number; stats: string }>;
-}
-
-function startSim(linesPerSecond: number): Promise<Sim> {
-  const child = spawn(
-    simulatorPath(),
-    [
-      "--device",
-      "pty",
-      "--stream",
-      "text",
-      "--rate",
-      String(linesPerSecond),
-      "--duration",
-      String(SECONDS + 3),
-    ],
-    { stdio: ["ignore", "pipe", "pipe"] },
-  );
-  let stats = "";
-  child.stderr!.on("data", (c: Buffer) => (stats += c.toString()));
-  const exited = new Promise<{ at: number; stats: string }>((resolve) =>
-    child.once("exit", () => resolve({ at: Date.now(), stats: stats.trim() })),
-  );
-  return new Promise((resolve, reject) => {
-    let out = "";
-    child.stdout!.on("data", (c: Buffer) => {
-      out += c.toString();
-      const line = out.split("\n").find((l) => l.startsWith("ready "));
-      if (line)
-        resolve({
-          child,
-          endpoint: line.slice(6).trim(),
-          startedAt: Date.now(),
-          exited,
-        });
-    });
-    child.once("error", reject);
-  });
-}
-
-// Processes below `root`, with their command names.
-function descendants(root: number): Array<{ pid: number; name: string }> {
-  const parents = new Map<number, number>();
-  const names = new Map<number, string>();
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-      const close = stat.lastIndexOf(")");
-      const name = stat.slice(stat.indexOf("(") + 1, close);
-      const ppid = Number(stat.slice(close + 2).split(" ")[1]);
-      parents.set(Number(entry), ppid);
-      names.set(Number(entry), name);
-    } catch {
-      // gone meanwhile
-    }
-  }
-  const out: Array<{ pid: number; name: string }> = [];
-  for (const [pid] of parents) {
-    for (let p = parents.get(pid); p; p = parents.get(p))
-      if (p === root) {
-        out.push({ pid, name: names.get(pid) ?? "" });
-        break;
-      }
-  }
-  return out;
-}
-
-// CPU seconds of a process's main thread.
-function mainThreadCpu(pid: number): number {
-  const stat = readFileSync(`/proc/${pid}/task/${pid}/stat`, "utf8");
-  const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-  return (Number(fields[11]) + Number(fields[12])) / CLOCK_TICKS;
-}
-
-function rssMiB(pid: number): number {
-  const status = readFileSync(`/proc/${pid}/status`, "utf8");
-  const kb = Number(/VmRSS:\s+(\d+)/.exec(status)?.[1] ?? 0);
-  return kb / 1024;
+function startTextSim(linesPerSecond: number): Promise<Sim> {
+  return startSim([
+    "--stream",
+    "text",
+    "--rate",
+    String(linesPerSecond),
+    "--duration",
+    String(SECONDS + 3),
+  ]);
 }
 
 // Records, in the page, each change of the newest text on screen and the lateness of a 10 ms
@@ -138,7 +68,7 @@ const PROBES = `
   window.__probeStart = performance.now();`;
 
 async function run(label: string, linesPerSecond: number): Promise<void> {
-  const sim = await startSim(linesPerSecond);
+  const sim = await startTextSim(linesPerSecond);
   const app = await App.start();
   try {
     await app.waitForLog("app_ready: main.show ok");
@@ -159,6 +89,10 @@ async function run(label: string, linesPerSecond: number): Promise<void> {
     );
     const web = procs.filter((p) => p.name.startsWith("WebKitWebProc"));
     const cpuStart = new Map(web.map((p) => [p.pid, mainThreadCpu(p.pid)]));
+    const core = procs.filter((p) => p.name === "quillon");
+    const coreStart = new Map(
+      core.map((p) => [p.pid, [mainThreadCpu(p.pid), processCpu(p.pid)]]),
+    );
     const began = Date.now();
     const memory: string[] = [];
     const sampler = setInterval(() => {
@@ -179,6 +113,10 @@ async function run(label: string, linesPerSecond: number): Promise<void> {
     const cpu = web.map(
       (p) => (mainThreadCpu(p.pid) - cpuStart.get(p.pid)!) / cpuSeconds,
     );
+    const coreCpu = core.map((p) => {
+      const [main, all] = coreStart.get(p.pid)!;
+      return `main thread ${(((mainThreadCpu(p.pid) - main) / cpuSeconds) * 100).toFixed(0)} %, all threads ${(((processCpu(p.pid) - all) / cpuSeconds) * 100).toFixed(0)} %`;
+    });
     clearInterval(sampler);
     await new Promise((r) => setTimeout(r, 3000));
 
@@ -230,6 +168,7 @@ async function run(label: string, linesPerSecond: number): Promise<void> {
         `  display updates per second, every 10 s: ${Array.from(rates, (r) => (r ?? 0).toFixed(1)).join(", ")}`,
         `  last line shown: t=${lastT} s of ${SECONDS + 3} s, ${endLag} ms after the simulator ended`,
         `  main thread of the web process: ${cpu.map((c) => `${(c * 100).toFixed(0)} %`).join(", ")} of one core; timer-probe lateness ${((page.late / page.span) * 100).toFixed(0)} % of the time`,
+        `  the core process: ${coreCpu.join("; ")}`,
         `  memory (RSS MiB per process) every 10 s: ${memory.join(", ")}`,
         `  memory at the end: ${rss.join(", ")}`,
       ].join("\n"),
@@ -242,3 +181,8 @@ async function run(label: string, linesPerSecond: number): Promise<void> {
 
 it("1 MB/s of text lines", () => run("1 MB/s", 48000), (SECONDS + 120) * 1000);
 it("4 MB/s of text lines", () => run("4 MB/s", 185000), (SECONDS + 120) * 1000);
+it(
+  "10 MB/s of text lines",
+  () => run("10 MB/s", 455000),
+  (SECONDS + 120) * 1000,
+);

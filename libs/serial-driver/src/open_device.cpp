@@ -3,6 +3,7 @@
 #include <string>
 
 #include "quillon/serial-driver/ble.hpp"
+#include "quillon/serial-driver/port_obstacle.hpp"
 #include "quillon/serial-driver/serial_port.hpp"
 #include "quillon/serial-driver/tcp_client.hpp"
 #include "quillon/serial-driver/tcp_server.hpp"
@@ -23,7 +24,11 @@ Result<std::unique_ptr<Device>> open_device(std::string_view path, const SerialC
   if (prefix == "UDP") return as_device(UdpEndpoint::open(rest));
   if (prefix == "BLE") return open_ble(rest);
   auto port = SerialPort::open(std::string(path), config);
-  if (!port) return classify_open_error(port.error());
+  if (!port) {
+    Error error = classify_open_error(port.error());
+    explain_open_failure(error, std::string(path));
+    return error;
+  }
   return std::unique_ptr<Device>(std::move(port).value());
 }
 

@@ -1,55 +1,19 @@
 #include "quillon/serial-session/event_json.hpp"
 
-#include <array>
 #include <charconv>
-#include <cstring>
 
 #include <nlohmann/json.hpp>
+
+#include "quillon/serial-session/base64.hpp"
 
 namespace quillon::session {
 
 namespace {
 
-// "0," .. "255," ready to copy; the length excludes nothing, the comma is the fourth byte.
-struct ByteTexts {
-  std::array<std::array<char, 4>, 256> text{};
-  std::array<std::uint8_t, 256> length{};
-  constexpr ByteTexts() {
-    for (int v = 0; v < 256; ++v) {
-      int n = 0;
-      if (v >= 100) text[v][n++] = static_cast<char>('0' + v / 100);
-      if (v >= 10) text[v][n++] = static_cast<char>('0' + v / 10 % 10);
-      text[v][n++] = static_cast<char>('0' + v % 10);
-      text[v][n] = ',';
-      length[v] = static_cast<std::uint8_t>(n);
-    }
-  }
-};
-constexpr ByteTexts byte_texts;
-
 void append_number(std::string& out, std::uint64_t value) {
   char buffer[24];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
   out.append(buffer, end);
-}
-
-void append_bytes(std::string& out, const std::vector<std::uint8_t>& bytes) {
-  // Through a small local buffer: growing the string itself first would fill it with zeros only
-  // to overwrite them.
-  char buffer[4096];
-  char* p = buffer;
-  out.push_back('[');
-  for (std::uint8_t b : bytes) {
-    if (p > buffer + sizeof buffer - 4) {
-      out.append(buffer, p);
-      p = buffer;
-    }
-    std::memcpy(p, byte_texts.text[b].data(), 4);  // the comma after the digits comes along
-    p += byte_texts.length[b] + 1;
-  }
-  if (p != buffer) --p;  // no comma after the last value
-  out.append(buffer, p);
-  out.push_back(']');
 }
 
 void append_lengths(std::string& out, const std::vector<std::uint32_t>& lengths) {
@@ -67,14 +31,14 @@ std::string data_chunks_json(std::span<const DataChunk> chunks) {
   std::size_t bytes = 0;
   for (const DataChunk& c : chunks) bytes += c.data.size();
   std::string out;
-  out.reserve(bytes * 4 + chunks.size() * 96 + 2);
+  out.reserve(bytes / 3 * 4 + chunks.size() * 100 + 2);
   out.push_back('[');
   for (std::size_t i = 0; i < chunks.size(); ++i) {
     const DataChunk& c = chunks[i];
     if (i > 0) out.push_back(',');
-    out.append("{\"data\":");
-    append_bytes(out, c.data);
-    out.append(",\"frameId\":");
+    out.append("{\"data\":\"");
+    append_base64(out, c.data);
+    out.append("\",\"frameId\":");
     append_number(out, c.frame_id);
     out.append(c.frame_end ? ",\"frameEnd\":true" : ",\"frameEnd\":false");
     out.append(",\"frames\":");
@@ -91,6 +55,7 @@ namespace {
 nlohmann::ordered_json error_value(const Error& error) {
   nlohmann::ordered_json params;
   params["detail"] = error.detail;
+  for (const auto& [key, text] : error.params) params[key] = text;
   nlohmann::ordered_json value;
   value["code"] = error.code;
   value["params"] = std::move(params);

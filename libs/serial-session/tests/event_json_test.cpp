@@ -6,11 +6,12 @@
 #include <nlohmann/json.hpp>
 
 #include "chunk_helpers.hpp"
+#include "quillon/serial-session/base64.hpp"
 
 namespace quillon::session {
 namespace {
 
-TEST(EventJson, DataChunksKeepKeyOrderAndNumbers) {
+TEST(EventJson, DataChunksKeepKeyOrderAndNumbersWithBytesAsBase64) {
   struct Case {
     std::vector<DataChunk> chunks;
     const char* text;
@@ -18,9 +19,9 @@ TEST(EventJson, DataChunksKeepKeyOrderAndNumbers) {
   const Case cases[] = {
       {{}, "[]"},
       {{piece({0, 9, 10, 99, 100, 255}, 18446744073709551615ULL, 3)},
-       R"([{"data":[0,9,10,99,100,255],"frameId":18446744073709551615,"frameEnd":false,"frames":[],"generation":3,"idle":false}])"},
+       R"([{"data":"AAkKY2T/","frameId":18446744073709551615,"frameEnd":false,"frames":[],"generation":3,"idle":false}])"},
       {{marker(2, true), run({1, 2, 3}, {1, 2}, 4, false, 5)},
-       R"([{"data":[],"frameId":2,"frameEnd":true,"frames":[],"generation":0,"idle":true},{"data":[1,2,3],"frameId":4,"frameEnd":false,"frames":[1,2],"generation":5,"idle":false}])"},
+       R"([{"data":"","frameId":2,"frameEnd":true,"frames":[],"generation":0,"idle":true},{"data":"AQID","frameId":4,"frameEnd":false,"frames":[1,2],"generation":5,"idle":false}])"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -32,7 +33,7 @@ TEST(EventJson, EveryByteValueRoundTrips) {
   Bytes all(256 * 40);  // long enough to pass through the writer's buffer many times
   for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<std::uint8_t>(i * 7);
   const auto parsed = nlohmann::json::parse(data_chunks_json(std::vector{piece(all, 1)}));
-  EXPECT_EQ(parsed[0]["data"].get<Bytes>(), all);
+  EXPECT_EQ(decode_base64(parsed[0]["data"].get<std::string>()), all);
 }
 
 TEST(EventJson, ErrorAndAutoSendRecords) {

@@ -53,7 +53,8 @@ export type FrameRule =
     };
 
 export interface DataChunk {
-  data: number[];
+  /** The received bytes (base64 on the wire, decoded by the ipc layer). */
+  data: Uint8Array | number[];
   frameId: number;
   frameEnd: boolean;
   frames?: number[];

@@ -30,6 +30,18 @@ describe("normalizeError", () => {
     expect(e.code).toBe(code);
   });
 
+  it("keeps the text facts beside the detail, and only those", () => {
+    const e = normalizeError({
+      code: "error.serial.busy",
+      params: { detail: "d", holder: "ModemManager", holderPid: "812", n: 3 },
+    }) as CoreError;
+    expect(e.facts).toEqual({ holder: "ModemManager", holderPid: "812" });
+    expect(e.detail).toBe("d");
+    expect((normalizeError({ code: "error.save" }) as CoreError).facts).toEqual(
+      {},
+    );
+  });
+
   it("keeps the detail apart from the message", () => {
     const e = new CoreError("error.serial.busy", "EBUSY");
     expect(e.detail).toBe("EBUSY");

@@ -3,18 +3,31 @@
 import { translate } from "../i18n/language";
 import type { ErrorObject } from "./ipc";
 
-/** An error raised by the core, keeping its dotted code. */
+export type ErrorFacts = Readonly<Record<string, string>>;
+
+/** An error raised by the core, keeping its dotted code and the facts beside its detail. */
 export class CoreError extends Error {
   readonly code: string;
   readonly detail: string;
+  readonly facts: ErrorFacts;
 
-  constructor(code: string, detail = "") {
+  constructor(code: string, detail = "", facts: ErrorFacts = {}) {
     const text = translate(code, code);
     super(detail ? `${text}: ${detail}` : text);
     this.name = "CoreError";
     this.code = code;
     this.detail = detail;
+    this.facts = facts;
   }
+}
+
+/** The text-valued params other than `detail`. */
+function factsOf(params: ErrorObject["params"]): ErrorFacts {
+  const facts: Record<string, string> = {};
+  for (const [name, value] of Object.entries(params ?? {})) {
+    if (name !== "detail" && typeof value === "string") facts[name] = value;
+  }
+  return facts;
 }
 
 function isErrorObject(value: unknown): value is ErrorObject {
@@ -32,6 +45,7 @@ export function normalizeError(failure: unknown): Error {
     return new CoreError(
       failure.code,
       typeof detail === "string" ? detail : "",
+      factsOf(failure.params),
     );
   }
   return new Error(String(failure));

@@ -9,10 +9,12 @@ import type {
   ResultOf,
 } from "./contract";
 import { normalizeError } from "./errors";
+import { decodeWirePayload } from "./wirePayload";
 
 export interface ErrorObject {
   code: string;
-  params?: { detail?: string };
+  /** `detail` is the cause as text; other members are facts for hints (a device's `group`). */
+  params?: { detail?: string; [fact: string]: unknown };
 }
 
 export type Envelope =
@@ -89,7 +91,7 @@ export function subscribe<E extends EventName>(
   if (!inShell) return () => {};
   let active = true;
   const registration = listenRaw(event, (payload) => {
-    if (active) fn(payload as EventMap[E]);
+    if (active) fn(decodeWirePayload(event, payload) as EventMap[E]);
   });
   const settled = registration.then(
     () => undefined,

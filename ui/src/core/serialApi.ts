@@ -142,7 +142,12 @@ export const serial = {
   onData(handler: (bytes: Uint8Array, record: DataChunk) => void): () => void {
     return subscribe("serial:data", (records) => {
       for (const record of records)
-        handler(Uint8Array.from(record.data), record);
+        handler(
+          record.data instanceof Uint8Array
+            ? record.data
+            : Uint8Array.from(record.data),
+          record,
+        );
     });
   },
 

@@ -8,6 +8,7 @@ import { terminalMessages } from "./messages/terminal";
 import { dataMessages } from "./messages/data";
 import { filterMessages } from "./messages/filters";
 import { captureMessages } from "./messages/capture";
+import { portHintMessages } from "./messages/portHints";
 
 export type Language = "zh" | "en";
 export type MessageTable = Readonly<Record<string, string>>;
@@ -20,6 +21,7 @@ const sources: readonly MessagePairs[] = [
   dataMessages,
   filterMessages,
   captureMessages,
+  portHintMessages,
 ];
 
 function buildTables(): Record<Language, MessageTable> {

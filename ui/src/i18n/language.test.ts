@@ -27,7 +27,7 @@ describe("catalog tables", () => {
   it("holds 455 keys in English, all but the ten English-only ones in Chinese", () => {
     const en = Object.keys(messages.en);
     const zh = new Set(Object.keys(messages.zh));
-    expect(en).toHaveLength(455);
+    expect(en).toHaveLength(459);
     expect(en.filter((k) => !zh.has(k)).sort()).toEqual(
       [...ENGLISH_ONLY].sort(),
     );

@@ -130,6 +130,32 @@ describe("connection sequences", () => {
     expect(t.recorded.sysLines).toEqual([]);
   });
 
+  it.each([
+    [
+      "error.serial.permission",
+      { group: "dialout" },
+      "Failed to open /dev/ttyUSB0: check serial port permissions",
+      'The port belongs to the group "dialout": add your user to it (sudo usermod -aG dialout $USER), then log in again.',
+    ],
+    [
+      "error.serial.busy",
+      { holder: "ModemManager", holderPid: "812" },
+      "Failed to open /dev/ttyUSB0: port is already in use",
+      "The port is held by ModemManager (process 812): close or stop that program first.",
+    ],
+  ])(
+    "adds what the system reports for %s to the toast and the log",
+    async (code, facts, message, hint) => {
+      t.shell.handlers.set("serial_open", () =>
+        coreError(code, "cannot open /dev/ttyUSB0", facts),
+      );
+      await openOn();
+      expect(toastTexts()).toEqual([`${message}. ${hint}`]);
+      expect(t.recorded.sysLines).toEqual([`${hint}\n`]);
+      expect(t.connection.portOpen).toBe(false);
+    },
+  );
+
   it("routes data and reports errors of the current connection only", async () => {
     await openOn();
     t.shell.emit("serial:data", [

@@ -6,7 +6,7 @@ import { computed } from "vue";
 import { isReplayPath } from "../../capture/replayFormat";
 import { api, showToast } from "../../core/api";
 import type { DataChunk } from "../../core/contract";
-import { messageOf } from "../../core/errors";
+import { CoreError, messageOf } from "../../core/errors";
 import { createTaskQueue } from "../../core/serialQueue";
 import { translate } from "../../i18n/language";
 import { isNetworkMode, portProblem } from "../ports/netModes";
@@ -15,6 +15,7 @@ import { terminalHooks } from "../terminalHooks";
 import { useConnectionStore } from "./connectionStore";
 import { configSignature, serialConfig } from "./lineSettings";
 import { openFailureMessage } from "./openFailure";
+import { openHint } from "./openHint";
 import { useSignalLines } from "./signalLines";
 
 type Done = () => void;
@@ -122,7 +123,17 @@ export const useConnectionSession = defineStore("connectionSession", () => {
         { code: (e as { code?: string }).code, message: messageOf(e) },
         path,
       );
-      showToast(translate(failure.key, undefined, failure.arg), "error");
+      const hint = openHint(e instanceof CoreError ? e.facts : undefined);
+      const hintText = hint ? translate(hint.key, undefined, ...hint.args) : "";
+      const message = translate(failure.key, undefined, failure.arg);
+      showToast(
+        hintText
+          ? translate("toast.openWithHint", undefined, message, hintText)
+          : message,
+        "error",
+      );
+      // A toast is gone in seconds; the hint stays readable (and copyable) in the log.
+      if (hintText) terminalHooks().addSysLine(`${hintText}\n`);
       connection.portOpen = false;
       connection.subscriptionGeneration++;
       releaseSubscriptions();

@@ -21,6 +21,10 @@ const QUEUE_CUT = 4096;
 /** The most text laid out in one go, and the pause between such steps. */
 export const STEP_CHARS = 4096;
 export const STEP_DELAY_MS = 16;
+/** Steps laid out in one turn while a newer batch waits (the page lays them out together)... */
+export const CATCH_UP_STEPS = 3;
+/** ...once this many steps are still to go; a short backlog goes one step a turn. */
+export const CATCH_UP_BACKLOG = 8;
 
 export interface ScreenSettings {
   showTs(): boolean;
@@ -145,10 +149,19 @@ export class ReceiveScreen {
   private nextStep(): void {
     if (this.stepTimer !== null) clearTimeout(this.stepTimer);
     this.stepTimer = null;
-    const text = this.steps.shift();
-    if (text === undefined) return;
-    this.appendText(text, "rx", false, this.stepsAtLineStart);
-    this.stepsAtLineStart = text.endsWith("\n");
+    // One step per turn; while a newer batch waits behind a long backlog, a few more, so a fast
+    // stream's newest text is not held back for dozens of turns.
+    let laid = 0;
+    do {
+      const text = this.steps.shift();
+      if (text === undefined) return;
+      this.appendText(text, "rx", false, this.stepsAtLineStart);
+      this.stepsAtLineStart = text.endsWith("\n");
+    } while (
+      this.steps.length >= CATCH_UP_BACKLOG &&
+      this.pendingRx.length > 0 &&
+      ++laid < CATCH_UP_STEPS
+    );
     if (this.steps.length > 0)
       this.stepTimer = setTimeout(() => this.nextStep(), STEP_DELAY_MS);
   }

@@ -1,7 +1,12 @@
 import { afterEach, beforeAll, describe, expect, it } from "vitest";
 import { setLanguage } from "../../i18n/language";
 import type { RxEntry } from "./logEntry";
-import { STEP_CHARS, STEP_DELAY_MS } from "./receiveScreen";
+import {
+  CATCH_UP_BACKLOG,
+  CATCH_UP_STEPS,
+  STEP_CHARS,
+  STEP_DELAY_MS,
+} from "./receiveScreen";
 import { receiveRig, type ReceiveRig } from "./testing/receiveRig";
 
 const TS = "[09:05:03.007] ";
@@ -136,6 +141,36 @@ describe("the receive view", () => {
     const parts = Array.from(rig.el.querySelectorAll(".rx-line"));
     for (const p of parts)
       expect(p.textContent!.length).toBeLessThanOrEqual(STEP_CHARS);
+  });
+
+  it("lays out a few steps a turn while a newer batch waits behind a long backlog, ending with the same text", () => {
+    const lines = (from: number) =>
+      Array.from({ length: 7000 }, (_, i) => `line ${from + i}\n`).join("");
+    const first = lines(0);
+    const second = lines(7000);
+    expect(first.length).toBeGreaterThan((CATCH_UP_BACKLOG + 2) * STEP_CHARS);
+    // Alone, one step a turn.
+    rig = receiveRig();
+    rig.piece(first);
+    rig.draw();
+    rig.draw(STEP_DELAY_MS);
+    const alone = rig.shown().length;
+    rig.dispose();
+    // With the next batch waiting, CATCH_UP_STEPS a turn, and in the same order.
+    rig = receiveRig();
+    rig.piece(first);
+    rig.draw();
+    const one = rig.shown().length;
+    rig.piece(second);
+    rig.draw(STEP_DELAY_MS);
+    const caughtUp = rig.shown().length;
+    expect(caughtUp - one).toBeGreaterThan(alone - one);
+    expect(caughtUp - one).toBeLessThanOrEqual(CATCH_UP_STEPS * STEP_CHARS);
+    expect(first.startsWith(rig.shown())).toBe(true);
+    rig.draw(STEP_DELAY_MS * 60 + 50);
+    rig.end();
+    rig.draw(STEP_DELAY_MS * 60 + 50);
+    expect(rig.shown()).toBe(first + second);
   });
 
   // A packet is never shown without its header, nor with a byte that was not received.

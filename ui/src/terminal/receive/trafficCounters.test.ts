@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import { createTrafficCounters } from "./trafficCounters";
+import { createTrafficCounters, pacedScheduler } from "./trafficCounters";
 
 describe("traffic counters", () => {
   it("reports many changes once per display frame", () => {
@@ -34,5 +34,47 @@ describe("traffic counters", () => {
     expect(seen).toEqual([1]);
     expect(error.mock.calls[0][0]).toBe("[stats] subscriber failed:");
     error.mockRestore();
+  });
+
+  it("reports at most every 250 ms, on a display frame, and never drops the last change", () => {
+    vi.useFakeTimers();
+    try {
+      const frames: Array<() => void> = [];
+      const counters = createTrafficCounters(
+        pacedScheduler(
+          250,
+          (fn) => frames.push(fn),
+          () => Date.now(),
+        ),
+        (fn) => frames.push(fn),
+      );
+      const seen: Array<[number, number]> = [];
+      const start = Date.now();
+      counters.onChange((c) => seen.push([Date.now() - start, c.rx]));
+      const runFrames = () => frames.splice(0).forEach((fn) => fn());
+      // A change every 10 ms for a second.
+      for (let t = 0; t < 1000; t += 10) {
+        counters.addRx(1);
+        runFrames();
+        vi.advanceTimersByTime(10);
+        runFrames();
+      }
+      vi.advanceTimersByTime(300);
+      runFrames();
+      const times = seen.map(([at]) => at);
+      for (let i = 1; i < times.length; i++)
+        expect(times[i] - times[i - 1]).toBeGreaterThanOrEqual(250);
+      expect(seen[0]).toEqual([0, 1]);
+      expect(seen.at(-1)![1]).toBe(100);
+      expect(seen.length).toBeLessThanOrEqual(5);
+      // A reset is a person's request: shown on the next frame, not held back by the pace.
+      counters.addRx(1);
+      runFrames();
+      counters.reset();
+      runFrames();
+      expect(seen.at(-1)).toEqual([Date.now() - start, 0]);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });

@@ -1,5 +1,6 @@
 // Bytes sent and received and frames completed, for the status bar. Subscribers hear of changes
-// at most once per display frame, however often the counts move.
+// at most every 250 ms (faster than a person can read a number, and each report repaints the bar),
+// however often the counts move.
 
 export interface TrafficCounts {
   tx: number;
@@ -24,15 +25,50 @@ export function nextDisplayFrame(fn: () => void): void {
   else setTimeout(fn, 16);
 }
 
+export const READABLE_INTERVAL_MS = 250;
+
+/**
+ * Runs each scheduled function on a display frame, but no sooner than `intervalMs` after the
+ * previous one ran; the first runs on the next frame.
+ */
+export function pacedScheduler(
+  intervalMs: number = READABLE_INTERVAL_MS,
+  frame: FrameScheduler = nextDisplayFrame,
+  now: () => number = () => performance.now(),
+): FrameScheduler {
+  let lastRun = -Infinity;
+  return (fn) => {
+    const wait = lastRun + intervalMs - now();
+    const run = () =>
+      frame(() => {
+        lastRun = now();
+        fn();
+      });
+    if (wait > 0) setTimeout(run, wait);
+    else run();
+  };
+}
+
+/**
+ * `schedule` paces the reports of counting; `prompt` carries a reset, which a person asked for and
+ * expects to see at once (by default the same as `schedule` when that is given).
+ */
 export function createTrafficCounters(
-  schedule: FrameScheduler = nextDisplayFrame,
+  schedule?: FrameScheduler,
+  prompt?: FrameScheduler,
 ): TrafficCounters {
+  const paced = schedule ?? pacedScheduler();
+  const atOnce = prompt ?? schedule ?? nextDisplayFrame;
   const counts: TrafficCounts = { tx: 0, rx: 0, frames: 0 };
   const listeners = new Set<CountsListener>();
   let scheduled = false;
 
   function report(): void {
     scheduled = false;
+    tell();
+  }
+
+  function tell(): void {
     const snapshot = { ...counts };
     for (const fn of Array.from(listeners)) {
       try {
@@ -46,7 +82,7 @@ export function createTrafficCounters(
   function changed(): void {
     if (scheduled) return;
     scheduled = true;
-    schedule(report);
+    paced(report);
   }
 
   function add(key: keyof TrafficCounts, n: number): void {
@@ -63,7 +99,7 @@ export function createTrafficCounters(
       counts.tx = 0;
       counts.rx = 0;
       counts.frames = 0;
-      changed();
+      atOnce(tell);
     },
     get: () => ({ ...counts }),
     onChange(fn) {

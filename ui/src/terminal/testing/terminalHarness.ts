@@ -62,6 +62,10 @@ export function toastTexts(): string[] {
   );
 }
 
-export function coreError(code: string, detail = "") {
-  return { ok: false as const, error: { code, params: { detail } } };
+export function coreError(
+  code: string,
+  detail = "",
+  facts: Record<string, string> = {},
+) {
+  return { ok: false as const, error: { code, params: { ...facts, detail } } };
 }

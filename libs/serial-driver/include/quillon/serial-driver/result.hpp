@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cassert>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,6 +18,9 @@ namespace quillon {
 struct Error {
   std::string code;
   std::string detail;
+  // Facts beside the detail that the page words in its own language, such as the "group" that
+  // owns a refused device node or the "holder" of a busy port. Usually empty.
+  std::map<std::string, std::string> params = {};
 
   bool operator==(const Error&) const = default;
 };

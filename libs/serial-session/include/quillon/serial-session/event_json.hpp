@@ -1,5 +1,6 @@
 // The JSON texts of the session's events. The "serial:data" payload is written by hand (it is the
-// hot path: a byte costs at most four characters); the rest are small and rare. Pure functions.
+// hot path): each chunk's bytes travel as one base64 string, which the page's ipc layer turns back
+// into byte values before any listener sees them. The rest are small and rare. Pure functions.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,7 @@ inline constexpr const char* event_close = "serial:close";
 inline constexpr const char* event_auto = "serial:auto";
 inline constexpr const char* event_wave_changed = "wave:changed";
 
-// [{"data":[..],"frameId":n,"frameEnd":b,"frames":[..],"generation":n,"idle":b}, ...]
+// [{"data":"<base64>","frameId":n,"frameEnd":b,"frames":[..],"generation":n,"idle":b}, ...]
 std::string data_chunks_json(std::span<const DataChunk> chunks);
 
 // {"code":..,"params":{"detail":..}}

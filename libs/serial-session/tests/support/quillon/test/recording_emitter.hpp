@@ -8,20 +8,36 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "quillon/serial-session/base64.hpp"
 #include "quillon/serial-session/emitter.hpp"
 
 namespace quillon::test {
 
+// The bytes of one "serial:data" chunk (base64 on the wire); a malformed text fails the test.
+inline std::vector<std::uint8_t> chunk_bytes(const nlohmann::json& chunk) {
+  auto bytes = session::decode_base64(chunk.at("data").get<std::string>());
+  if (!bytes) throw std::runtime_error("chunk data is not base64: " + chunk.dump());
+  return std::move(*bytes);
+}
+
 struct Event {
   std::string name;
   std::string payload;
-  nlohmann::json json() const { return nlohmann::json::parse(payload); }
+  // The payload as the page's listeners see it: "serial:data" bytes as arrays of numbers.
+  nlohmann::json json() const {
+    nlohmann::json value = nlohmann::json::parse(payload);
+    if (name == "serial:data") {
+      for (auto& chunk : value) chunk["data"] = chunk_bytes(chunk);
+    }
+    return value;
+  }
 };
 
 class RecordingEmitter : public session::Emitter {
@@ -56,7 +72,8 @@ class RecordingEmitter : public session::Emitter {
     for (const Event& e : all) {
       if (e.name != "serial:data") continue;
       for (const auto& chunk : nlohmann::json::parse(e.payload)) {
-        for (const auto& b : chunk["data"]) bytes.push_back(b.get<std::uint8_t>());
+        const auto piece = chunk_bytes(chunk);
+        bytes.insert(bytes.end(), piece.begin(), piece.end());
       }
     }
     return bytes;
@@ -71,7 +88,7 @@ class RecordingEmitter : public session::Emitter {
       for (; seen_events < all.size(); ++seen_events) {
         if (all[seen_events].name != "serial:data") continue;
         for (const auto& chunk : nlohmann::json::parse(all[seen_events].payload)) {
-          bytes += chunk["data"].size();
+          bytes += chunk_bytes(chunk).size();
         }
       }
       return bytes >= count;
