@@ -81,6 +81,12 @@ class TcpPeer {
 
 async function setChecked(app: App, id: string, on: boolean): Promise<void> {
   const box = await byId(app, id);
+  // The left panel scrolls once the network fields show their decoration; bring the box up the
+  // way a user scrolls to it.
+  await app.driver.executeScript(
+    'arguments[0].scrollIntoView({ block: "center" })',
+    box,
+  );
   if ((await box.isSelected()) !== on) await box.click();
 }
 

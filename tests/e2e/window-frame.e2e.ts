@@ -44,13 +44,18 @@ describe("main window frame", () => {
     expect(await title()).toBe("最大化");
     await app.driver.findElement(By.id("winMaximizeBtn")).click();
     expect(await until(title, "还原")).toBe("还原");
+    // The window manager may still be placing the maximised window, and ignores a restore
+    // asked in the middle of it: wait until the window fills the screen.
+    const fills = () =>
+      script<boolean>("return window.innerWidth >= screen.availWidth - 2");
+    expect(await until(fills, true)).toBe(true);
     await app.driver.findElement(By.id("winMaximizeBtn")).click();
     expect(await until(title, "最大化")).toBe("最大化");
   });
 
   it("shows the title bar in English when the language preference is en", async () => {
-    await script(
-      `localStorage.setItem("serial.preferences.v2", '{"language":"en"}'); location.reload();`,
+    await app.reload(
+      `localStorage.setItem("serial.preferences.v2", '{"language":"en"}')`,
     );
     // The old document's nodes go stale while the page reloads.
     const tab = () =>

@@ -3,6 +3,7 @@
 import { usePreferencesStore } from "../settings/preferences";
 import { themeManager } from "./themeManager";
 import { useThemeColorsStore } from "./themeColors";
+import { startThemeArtwork } from "./artworkStartup";
 
 let started = false;
 
@@ -11,5 +12,6 @@ export function startThemes(): void {
   started = true;
   const colors = useThemeColorsStore();
   themeManager.onDidChangeTheme((id: string) => colors.applyTheme(id));
+  startThemeArtwork();
   usePreferencesStore().bindTheme((id) => themeManager.setTheme(id));
 }
