@@ -1,7 +1,7 @@
 // Flood: 300 kB/s of text lines, then of FireWater samples, through a pseudo-terminal for
 // QUILLON_FLOOD_SECONDS (default 600) with the default settings. Reports the memory of the
 // program and of the web process every 30 s, the growth once the retention limits have filled
-// (from QUILLON_FLOOD_FILLED_AT seconds, default 120, to the end; the goal is under 50 MB), and
+// (from QUILLON_FLOOD_FILLED_AT seconds, default 180, when the waveform store is full at 8000 samples a second, to the end; the goal is under 50 MB), and
 // whether the window still answers at the end (a command's round trip, a display frame's delay).
 import { spawn, type ChildProcess } from "node:child_process";
 import { readdirSync, readFileSync } from "node:fs";
@@ -15,7 +15,7 @@ import { App } from "../../tests/e2e/harness";
 import { simulatorPath } from "../../tests/e2e/sim";
 
 const SECONDS = Number(process.env.QUILLON_FLOOD_SECONDS ?? 600);
-const FILLED_AT = Number(process.env.QUILLON_FLOOD_FILLED_AT ?? 120);
+const FILLED_AT = Number(process.env.QUILLON_FLOOD_FILLED_AT ?? 180);
 const SAMPLE_EVERY = 30;
 
 function startSim(
