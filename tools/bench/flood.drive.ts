@@ -2,7 +2,9 @@
 // QUILLON_FLOOD_SECONDS (default 600) with the default settings. Reports the memory of the
 // program and of the web process every 30 s, the growth once the retention limits have filled
 // (from QUILLON_FLOOD_FILLED_AT seconds, default 180, when the waveform store is full at 8000 samples a second, to the end; the goal is under 50 MB), and
-// whether the window still answers at the end (a command's round trip, a display frame's delay).
+// whether the window still answers at the end (a command's round trip, a display frame's delay),
+// then the memory a while after the stream stopped and after the log was cleared: memory that
+// falls back then was waiting for collection, memory that stays is held.
 import { spawn, type ChildProcess } from "node:child_process";
 import { readdirSync, readFileSync } from "node:fs";
 import { it } from "vitest";
@@ -124,6 +126,20 @@ async function flood(label: string, stream: string, rate: number) {
     sim.child.kill();
     const stats = await sim.exited;
 
+    // Late collection or a leak? Memory once the stream has stopped, then once the log is cleared.
+    const quiet = async (seconds: number, what: string) => {
+      await new Promise((r) => setTimeout(r, seconds * 1000));
+      return `${what}: ${procs.map((p) => `${p.name} ${rssMiB(p.pid).toFixed(0)}`).join(", ")} MiB`;
+    };
+    const afterStop = [
+      await quiet(30, "30 s after the stream stopped"),
+      await quiet(30, "60 s after"),
+    ];
+    await app.driver.executeScript(
+      'document.getElementById("clearDataBtn").click()',
+    );
+    afterStop.push(await quiet(30, "30 s after Clear"));
+
     const lines = [
       `== ${label} for ${SECONDS} s (${stats}; the page counted ${rx})`,
     ];
@@ -135,6 +151,7 @@ async function flood(label: string, stream: string, rate: number) {
         `  ${name} growth from ${filled[0]} s to ${last[0]} s: ${(last[1] - filled[1]).toFixed(1)} MiB`,
       );
     }
+    lines.push(`  ${afterStop.join("; ")}`);
     lines.push(
       `  at the end: command round trip ${roundTrip} ms, next display frame ${frameDelay} ms`,
     );
@@ -145,7 +162,7 @@ async function flood(label: string, stream: string, rate: number) {
   }
 }
 
-const limit = (SECONDS + 180) * 1000;
+const limit = (SECONDS + 300) * 1000;
 // About 24 bytes a line and 38 bytes a sample make 300 kB/s.
 it(
   "300 kB/s of text lines",
