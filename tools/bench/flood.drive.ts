@@ -101,9 +101,17 @@ async function flood(label: string, stream: string, rate: number) {
       procs.map((p) => [p.name, []]),
     );
     const began = Date.now();
+    // What the page holds: its elements and the characters on the receive screen.
+    const held: string[] = [];
     const sample = () => {
       const at = Math.round((Date.now() - began) / 1000);
       for (const p of procs) series.get(p.name)!.push([at, rssMiB(p.pid)]);
+      void app.driver
+        .executeScript<[number, number]>(
+          `return [document.getElementsByTagName("*").length,
+                   document.getElementById("receiveArea").textContent.length]`,
+        )
+        .then(([elements, chars]) => held.push(`${elements}/${chars}`));
     };
     sample();
     const timer = setInterval(sample, SAMPLE_EVERY * 1000);
@@ -151,6 +159,9 @@ async function flood(label: string, stream: string, rate: number) {
         `  ${name} growth from ${filled[0]} s to ${last[0]} s: ${(last[1] - filled[1]).toFixed(1)} MiB`,
       );
     }
+    lines.push(
+      `  page elements/screen characters every ${SAMPLE_EVERY} s: ${held.join(" ")}`,
+    );
     lines.push(`  ${afterStop.join("; ")}`);
     lines.push(
       `  at the end: command round trip ${roundTrip} ms, next display frame ${frameDelay} ms`,
