@@ -235,7 +235,11 @@ TEST(NetworkFaults, ListenerOutlivesAThousandVanishingClients) {
     ASSERT_TRUE(session.open("TCP-S:127.0.0.1:0", {}).ok());
     const Baseline serving;
     for (int i = 0; i < 1000; ++i) {
-      driver::Socket client = connected_to(recorder.port);
+      // A full accept queue drops the handshake until the next retry: allow several.
+      auto made = driver::Socket::create(AF_INET, SOCK_STREAM);
+      ASSERT_TRUE(made.ok());
+      driver::Socket client = std::move(made).value();
+      ASSERT_TRUE(client.connect(loopback(recorder.port), std::chrono::seconds(20)).ok());
       if (i % 3 == 1) {
         ASSERT_TRUE(client.send_all(bytes_of("x")).ok());
       }
