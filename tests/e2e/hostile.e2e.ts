@@ -9,22 +9,24 @@ import { App } from "./harness";
 const POST = `
   const done = arguments[arguments.length - 1];
   const [kind] = arguments;
-  const big = "a".repeat(64 << 20);
-  const deep = "[".repeat(1000000) + "]".repeat(1000000);
+  const big = () => "a".repeat(64 << 20);
+  const deep = () => "[".repeat(1000000) + "]".repeat(1000000);
   const messages = {
-    bigText: big,
-    bigName: JSON.stringify({ cmd: big }),
-    bigArgument: JSON.stringify({ cmd: "serial_write", args: { data: big } }),
-    deep,
-    deepArgument: '{"cmd":"serial_write","args":{"data":' + deep + "}}",
-    loneSurrogate: '{"cmd":"serial_close\\ud800"}',
-    rawSurrogate: '{"cmd":"serial_close' + String.fromCharCode(0xd800) + '"}',
-    unknownFields: '{"cmd":"serial_close","args":{"extra":[1,{"x":null}]},"more":true}',
-    byteOutOfRange: '{"cmd":"serial_write","args":{"data":[256]}}',
-    hugeNumber: '{"cmd":"wave_cursor","args":{"sample":1e999}}',
-    intervalPastRange: '{"cmd":"serial_auto_start","args":{"data":[1],"intervalMs":-1,"id":1}}',
+    bigText: () => big(),
+    bigName: () => JSON.stringify({ cmd: big() }),
+    bigArgument: () => JSON.stringify({ cmd: "serial_write", args: { data: big() } }),
+    deep: () => deep(),
+    deepArgument: () => '{"cmd":"serial_write","args":{"data":' + deep() + "}}",
+    // An escaped lone surrogate, then one in the text itself.
+    loneSurrogate: () => '{"cmd":"serial_close\\\\ud800"}',
+    rawSurrogate: () => '{"cmd":"serial_close' + String.fromCharCode(0xd800) + '"}',
+    unknownFields: () => '{"cmd":"serial_close","args":{"extra":[1,{"x":null}]},"more":true}',
+    byteOutOfRange: () => '{"cmd":"serial_write","args":{"data":[256]}}',
+    hugeNumber: () => '{"cmd":"wave_cursor","args":{"sample":1e999}}',
+    intervalPastRange: () =>
+      '{"cmd":"serial_auto_start","args":{"data":[1],"intervalMs":-1,"id":1}}',
   };
-  window.webkit.messageHandlers.quillon.postMessage(messages[kind]).then(
+  window.webkit.messageHandlers.quillon.postMessage(messages[kind]()).then(
     (reply) => done(JSON.stringify({ length: reply.length, reply: JSON.parse(reply) })),
     (e) => done(JSON.stringify({ rejected: String(e) })));`;
 
