@@ -6,6 +6,14 @@ namespace quillon::shell {
 
 using nlohmann::json;
 
+std::string shorten_for_message(std::string_view text) {
+  constexpr std::size_t longest = 64;
+  if (text.size() <= longest) return std::string(text);
+  std::size_t cut = longest;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(text.substr(0, cut)) + "...";
+}
+
 std::string describe_json(const json& value) {
   switch (value.type()) {
     case json::value_t::null:
@@ -13,7 +21,8 @@ std::string describe_json(const json& value) {
     case json::value_t::boolean:
       return fmt::format("boolean `{}`", value.get<bool>());
     case json::value_t::string:
-      return fmt::format("string {}", value.dump());
+      return fmt::format("string {}", json(shorten_for_message(value.get_ref<const std::string&>()))
+                                          .dump(-1, ' ', false, json::error_handler_t::replace));
     case json::value_t::number_integer:
     case json::value_t::number_unsigned:
       return fmt::format("integer `{}`", value.dump());

@@ -33,8 +33,14 @@ class ArgError : public std::runtime_error {
   std::string m_reason;
 };
 
-// Describes a JSON value for messages: "string \"abc\"", "integer `300`", "null".
+// Describes a JSON value for messages: "string \"abc\"", "integer `300`", "null". Long texts are
+// cut (see shorten_for_message).
 std::string describe_json(const nlohmann::json& value);
+
+// `text` as it may appear in a refusal: at most 64 bytes of it (cut on a UTF-8 character
+// boundary) and "..." after a cut, so a page that sends megabytes does not get them back in its
+// reply or in the log.
+std::string shorten_for_message(std::string_view text);
 
 // ArgCodec<T>::decode(const nlohmann::json&) -> T, throwing ArgError("", reason) on a bad value.
 template <class T>
@@ -114,7 +120,8 @@ E decode_variant(const nlohmann::json& v,
     if (name == text) return value;
     expected += fmt::format("{}`{}`", expected.empty() ? "" : ", ", name);
   }
-  throw ArgError("", fmt::format("unknown variant `{}`, expected one of {}", text, expected));
+  throw ArgError("", fmt::format("unknown variant `{}`, expected one of {}",
+                                 shorten_for_message(text), expected));
 }
 
 // A read-only view of an arguments object (top level) or of a nested record.

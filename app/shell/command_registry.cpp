@@ -119,7 +119,9 @@ void CommandRegistry::dispatch(std::string_view envelope_text, const std::string
   }
 
   auto entry = m_entries.find(name);
-  if (entry == m_entries.end()) return refuse(fmt::format("unknown command `{}`", name));
+  if (entry == m_entries.end()) {
+    return refuse(fmt::format("unknown command `{}`", shorten_for_message(name)));
+  }
 
   const ArgObject reader(args, ArgObject::Level::arguments, caller_window);
   try {

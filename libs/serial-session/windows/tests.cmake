@@ -16,4 +16,7 @@ quillon_windows_tests(serial-session-tests
     auto_send_test.cpp "${pty}"
     session_test.cpp "${pty}"
     ble_session_test.cpp "talks to a fake Bluetooth service on a private D-Bus"
-    network_session_test.cpp "drives its peer socket with POSIX calls (accept4)")
+    network_session_test.cpp "drives its peer socket with POSIX calls (accept4)"
+    network_faults_test.cpp "drives its peer sockets with POSIX calls"
+    soak_test.cpp "streams through a pseudo-terminal and hashes with libsodium"
+    unplug_test.cpp "${pty}")
