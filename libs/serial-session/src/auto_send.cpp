@@ -73,6 +73,7 @@ struct Run {
       wait_until(timer, deadline);
       deadline += interval;
     }
+    device.reset();
     if (sends > 0) report();
     emitter.emit(event_auto, auto_send_json({id, 0, 0, 0, true, std::move(failure)}));
   }
@@ -89,10 +90,11 @@ Result<std::unique_ptr<AutoSend>> AutoSend::start(std::unique_ptr<driver::Device
   constexpr std::uint64_t longest_ms = 365ULL * 24 * 3600 * 1000;
   const Nanos interval =
       std::chrono::milliseconds(std::clamp<std::uint64_t>(interval_ms, 1, longest_ms));
-  auto_send->m_device = std::move(device);
+  std::shared_ptr<driver::Device> shared = std::move(device);
+  auto_send->m_device = shared;
   try {
     auto_send->m_thread = std::thread(
-        Run{auto_send->m_device, std::move(payload), interval, id, emitter, auto_send->m_stop});
+        Run{std::move(shared), std::move(payload), interval, id, emitter, auto_send->m_stop});
   } catch (const std::system_error& e) {
     return Error{"error.serial.io", os_error_text(e.code().value())};
   }
@@ -103,7 +105,7 @@ AutoSend::~AutoSend() { stop(); }
 
 void AutoSend::stop() {
   m_stop->store(true, std::memory_order_release);
-  if (m_device) m_device->interrupt_writes();
+  if (auto device = m_device.lock()) device->interrupt_writes();
   if (m_thread.joinable()) m_thread.join();
 }
 

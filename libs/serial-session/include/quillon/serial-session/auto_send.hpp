@@ -42,7 +42,9 @@ class AutoSend {
 
  private:
   std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);
-  std::shared_ptr<driver::Device> m_device;
+  // Only the run holds the handle, so a run that ended on a failed write lets go of the device
+  // at once; stop() reaches it through here to cut a pending write short.
+  std::weak_ptr<driver::Device> m_device;
   std::thread m_thread;
 };
 

@@ -16,6 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "quillon/serial-session/base64.hpp"
+
 #include "quillon/serial-session/emitter.hpp"
 
 namespace quillon::test {
@@ -38,7 +40,8 @@ class Sha256 {
   crypto_hash_sha256_state m_state{};
 };
 
-// Collects the numbers of every "data" array of a serial:data payload, in order.
+// Collects the bytes of every "data" member of a serial:data payload, in order: base64 text as
+// the core sends it, or an array of numbers.
 class DataBytesSax : public nlohmann::json_sax<nlohmann::json> {
  public:
   explicit DataBytesSax(std::vector<std::uint8_t>& out) : m_out(out) {}
@@ -53,7 +56,14 @@ class DataBytesSax : public nlohmann::json_sax<nlohmann::json> {
     return true;
   }
   bool number_float(number_float_t, const string_t&) override { return !m_in_data; }
-  bool string(string_t&) override { return true; }
+  bool string(string_t& text) override {
+    if (!m_key_is_data) return true;
+    m_key_is_data = false;
+    const auto bytes = session::decode_base64(text);
+    if (!bytes) return false;
+    m_out.insert(m_out.end(), bytes->begin(), bytes->end());
+    return true;
+  }
   bool binary(binary_t&) override { return true; }
   bool start_object(std::size_t) override { return true; }
   bool key(string_t& k) override {
