@@ -51,6 +51,7 @@ Status Session::open(std::string_view path, const driver::SerialConfig& config) 
                      handler = std::move(handler)]() mutable {
           ::pthread_setname_np(::pthread_self(), "serial-reader");
           std::optional<Error> failure = pump(*device, *stop, *handler);
+          stop->release();
           handler->on_closed(Clock::now());
           device.reset();
           if (!failure) return;
