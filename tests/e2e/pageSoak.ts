@@ -7,14 +7,17 @@ import { App } from "./harness";
 import { choosePort, preparePage, waitForLed } from "./connectionPage";
 import { PtyPeer } from "./pty";
 
-// In the page: keeps every received byte (in pieces) beside the interface's own handling.
+// In the page: keeps every received byte (in pieces) beside the interface's own handling. The
+// bridge hands over the wire form, where each chunk's bytes are one base64 text.
 const COLLECT = `
   window.__soak = { pieces: [], bytes: 0 };
   window.__quillon.listen("serial:data", (chunks) => {
     for (const c of chunks) {
-      if (!c.data.length) continue;
-      window.__soak.pieces.push(Uint8Array.from(c.data));
-      window.__soak.bytes += c.data.length;
+      const text = atob(c.data);
+      if (!text.length) continue;
+      const piece = Uint8Array.from(text, (ch) => ch.charCodeAt(0));
+      window.__soak.pieces.push(piece);
+      window.__soak.bytes += piece.length;
     }
   });`;
 

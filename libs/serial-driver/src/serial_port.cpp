@@ -74,11 +74,23 @@ void SerialPort::interrupt_writes() {
 }
 
 IoResult<std::size_t> SerialPort::read(std::span<std::uint8_t> buffer) {
-  pollfd p{m_port->fd.get(), POLLIN, 0};
-  const int ready = ::poll(&p, 1, static_cast<int>(read_timeout.count()));
+  return read_when_ready(buffer, -1, static_cast<int>(read_timeout.count()));
+}
+
+IoResult<std::size_t> SerialPort::read_or_wait(std::span<std::uint8_t> buffer, int wake_fd) {
+  // Without a way to be woken the wait stays bounded, so a stop is still seen.
+  return read_when_ready(buffer, wake_fd,
+                         wake_fd < 0 ? static_cast<int>(read_timeout.count()) : -1);
+}
+
+IoResult<std::size_t> SerialPort::read_when_ready(std::span<std::uint8_t> buffer, int wake_fd,
+                                                  int timeout_ms) {
+  pollfd p[2] = {{m_port->fd.get(), POLLIN, 0}, {wake_fd, POLLIN, 0}};
+  const int ready = ::poll(p, wake_fd < 0 ? 1 : 2, timeout_ms);
   if (ready < 0) return io_error_from_errno(errno);
-  if (ready == 0) return IoError{IoErrorKind::timed_out, os_error_text(ETIMEDOUT)};
-  if (p.revents & POLLNVAL) return io_error_from_errno(EBADF);
+  if (p[0].revents & POLLNVAL) return io_error_from_errno(EBADF);
+  if (ready == 0 || p[0].revents == 0)
+    return IoError{IoErrorKind::timed_out, os_error_text(ETIMEDOUT)};
   const ssize_t n = ::read(m_port->fd.get(), buffer.data(), buffer.size());
   if (n < 0) return io_error_from_errno(errno);
   return static_cast<std::size_t>(n);

@@ -1,5 +1,7 @@
 #include <pthread.h>
 #include <signal.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <numeric>
@@ -204,6 +206,46 @@ TEST(SerialPort, UnplugEndsReadsAndFailsWrites) {
   IoStatus w = port->write_all(std::vector<std::uint8_t>{1});
   ASSERT_FALSE(w.ok());
   EXPECT_EQ(w.error().text, "Input/output error (os error 5)");
+}
+
+// A waiting read has no time limit; each of these ends it, whether it comes before or during it.
+TEST(SerialPort, WaitingReadEndsOnDataUnplugOrWake) {
+  enum class Cause { data, unplug, wake };
+  for (Cause cause : {Cause::data, Cause::unplug, Cause::wake}) {
+    SCOPED_TRACE(static_cast<int>(cause));
+    PtyPair pty;
+    auto port = open_port(pty.path());
+    ASSERT_TRUE(port);
+    UniqueFd wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    ASSERT_TRUE(wake.valid());
+    std::thread actor([&] {
+      if (cause == Cause::data) pty.write("a");
+      if (cause == Cause::unplug) pty.unplug();
+      if (cause == Cause::wake) {
+        const std::uint64_t one = 1;
+        ASSERT_EQ(::write(wake.get(), &one, sizeof one), static_cast<ssize_t>(sizeof one));
+      }
+    });
+    std::vector<std::uint8_t> buffer(16);
+    IoResult<std::size_t> n = port->read_or_wait(buffer, wake.get());
+    while (!n && n.error().kind == IoErrorKind::interrupted)
+      n = port->read_or_wait(buffer, wake.get());
+    actor.join();
+    switch (cause) {
+      case Cause::data:
+        ASSERT_TRUE(n.ok()) << n.error().text;
+        ASSERT_EQ(n.value(), 1u);
+        EXPECT_EQ(buffer[0], 'a');
+        break;
+      case Cause::unplug:
+        EXPECT_TRUE(n.ok() ? n.value() == 0 : n.error().kind == IoErrorKind::other);
+        break;
+      case Cause::wake:
+        ASSERT_FALSE(n.ok());
+        EXPECT_EQ(n.error().kind, IoErrorKind::timed_out);
+        break;
+    }
+  }
 }
 
 // Flow control may hold a port for seconds (a full buffer, a flash erase); the write waits.

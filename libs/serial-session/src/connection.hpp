@@ -2,17 +2,17 @@
 // closed; the destructor stops the auto-send, then waits for the reader, then releases the device.
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <thread>
 
 #include "quillon/serial-driver/device.hpp"
 #include "quillon/serial-session/auto_send.hpp"
+#include "reader_stop.hpp"
 
 namespace quillon::session {
 
 struct Connection {
-  std::shared_ptr<std::atomic<bool>> stop;
+  std::shared_ptr<ReaderStop> stop;
   std::shared_ptr<driver::Device> writer;  // null once the reader retired it
   std::thread reader;
   std::unique_ptr<AutoSend> auto_send;
@@ -21,7 +21,7 @@ struct Connection {
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
   ~Connection() {
-    stop->store(true, std::memory_order_release);
+    stop->request();
     auto_send.reset();
     if (reader.joinable()) reader.join();
     writer.reset();

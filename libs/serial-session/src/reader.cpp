@@ -4,11 +4,11 @@
 
 namespace quillon::session {
 
-std::optional<Error> pump(driver::Device& device, const std::atomic<bool>& stop,
-                          ReceiveHandler& handler) {
+std::optional<Error> pump(driver::Device& device, const ReaderStop& stop, ReceiveHandler& handler) {
   std::vector<std::uint8_t> buffer(read_buffer_size);
-  while (!stop.load(std::memory_order_acquire)) {
-    driver::IoResult<std::size_t> n = device.read(buffer);
+  while (!stop.requested()) {
+    driver::IoResult<std::size_t> n =
+        handler.quiet() ? device.read_or_wait(buffer, stop.wake_fd()) : device.read(buffer);
     if (n.ok()) {
       if (n.value() == 0) return Error{"error.serial.io", "device closed"};
       handler.on_data(std::span(buffer.data(), n.value()), Clock::now());

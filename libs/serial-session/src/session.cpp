@@ -36,7 +36,7 @@ Status Session::open(std::string_view path, const driver::SerialConfig& config) 
   if (!clone) return Error{"error.serial.io", clone.error().text};
 
   auto connection = std::make_unique<Connection>();
-  connection->stop = std::make_shared<std::atomic<bool>>(false);
+  connection->stop = std::make_shared<ReaderStop>();
   connection->writer = std::move(device);
   {
     std::lock_guard writer(m_writer_mutex);
@@ -51,6 +51,7 @@ Status Session::open(std::string_view path, const driver::SerialConfig& config) 
                      handler = std::move(handler)]() mutable {
           ::pthread_setname_np(::pthread_self(), "serial-reader");
           std::optional<Error> failure = pump(*device, *stop, *handler);
+          stop->release();
           handler->on_closed(Clock::now());
           device.reset();
           if (!failure) return;
@@ -65,13 +66,13 @@ Status Session::open(std::string_view path, const driver::SerialConfig& config) 
   return {};
 }
 
-void Session::retire_after_failure(const std::shared_ptr<std::atomic<bool>>& stop,
-                                   const Error& error, ReceiveHandler& handler) {
+void Session::retire_after_failure(const std::shared_ptr<ReaderStop>& stop, const Error& error,
+                                   ReceiveHandler& handler) {
   std::lock_guard lock(m_connection_mutex);
   // A close or a new open got here first: the page asked for that, so it hears nothing.
-  if (!m_connection || m_connection->stop != stop || stop->load()) return;
+  if (!m_connection || m_connection->stop != stop || stop->requested()) return;
   m_connection->writer.reset();
-  stop->store(true, std::memory_order_release);
+  stop->request();
   handler.on_error(error, Clock::now());
 }
 
@@ -92,7 +93,7 @@ void Session::close_locked() {
   {
     std::lock_guard lock(m_connection_mutex);
     connection = std::move(m_connection);
-    if (connection) connection->stop->store(true, std::memory_order_release);
+    if (connection) connection->stop->request();
   }
   // Joined without the connection lock: a reader on its failure path needs it to finish.
   connection.reset();

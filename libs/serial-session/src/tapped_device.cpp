@@ -3,7 +3,16 @@
 namespace quillon::session {
 
 driver::IoResult<std::size_t> TappedDevice::read(std::span<std::uint8_t> buffer) {
-  driver::IoResult<std::size_t> n = m_inner->read(buffer);
+  return seen(buffer, m_inner->read(buffer));
+}
+
+driver::IoResult<std::size_t> TappedDevice::read_or_wait(std::span<std::uint8_t> buffer,
+                                                         int wake_fd) {
+  return seen(buffer, m_inner->read_or_wait(buffer, wake_fd));
+}
+
+driver::IoResult<std::size_t> TappedDevice::seen(std::span<std::uint8_t> buffer,
+                                                 driver::IoResult<std::size_t> n) {
   if (n.ok() && n.value() > 0) {
     if (std::shared_ptr<TrafficTap> tap = m_slot->get()) {
       tap->on_received(buffer.first(n.value()), TrafficTap::Clock::now());

@@ -137,6 +137,27 @@ TEST_F(ReceiveHandlerTest, NewSettingsFlushTheOpenFrameAtTheNextEvent) {
       {"data":[101],"frameId":3,"frameEnd":false,"frames":[],"generation":3,"idle":false}])"));
 }
 
+// The reader stops ticking a quiet handler, so a quiet handler's ticks must have nothing to do,
+// and a settings change made meanwhile must still reach the next data.
+TEST_F(ReceiveHandlerTest, QuietOnlyWhenTicksHaveNothingLeftToDo) {
+  EXPECT_TRUE(handler.quiet());
+  data("ab", 0);
+  EXPECT_FALSE(handler.quiet());  // open frame, pending wave notice
+  handler.on_idle(at(40));
+  EXPECT_FALSE(handler.quiet());  // the frame is still open
+  handler.on_idle(at(100));
+  ASSERT_TRUE(handler.quiet());
+  const std::size_t sent = emitter.events().size();
+  ASSERT_TRUE(settings.configure(100, FixedRule{2}, 3).ok());
+  EXPECT_TRUE(handler.quiet());
+  handler.on_idle(at(100000));
+  EXPECT_EQ(emitter.events().size(), sent);
+  data("cde", 100001);
+  EXPECT_EQ(data_events().back(), json::parse(R"([
+      {"data":[99,100],"frameId":2,"frameEnd":false,"frames":[2],"generation":3,"idle":false},
+      {"data":[101],"frameId":3,"frameEnd":false,"frames":[],"generation":3,"idle":false}])"));
+}
+
 TEST(ReceiveHandler, WorksWithoutWaveSink) {
   RecordingEmitter emitter;
   FramingSettingsStore settings;

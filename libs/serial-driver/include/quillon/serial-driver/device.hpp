@@ -27,6 +27,14 @@ class Device {
   // by the caller.
   virtual IoResult<std::size_t> read(std::span<std::uint8_t> buffer) = 0;
 
+  // Like read, but with nothing to read it may wait without a bound until data arrives, the
+  // device goes, or `wake_fd` (an eventfd, or -1 for none) becomes readable; then it fails with
+  // timed_out. Transports that cannot wait on a descriptor keep the bounded read.
+  virtual IoResult<std::size_t> read_or_wait(std::span<std::uint8_t> buffer, int wake_fd) {
+    (void)wake_fd;
+    return read(buffer);
+  }
+
   // Writes every byte or fails.
   virtual IoStatus write_all(std::span<const std::uint8_t> bytes) = 0;
 

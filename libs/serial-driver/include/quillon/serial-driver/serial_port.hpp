@@ -31,6 +31,7 @@ class SerialPort final : public Device, public SerialLines {
                                                              const SerialConfig& config);
 
   IoResult<std::size_t> read(std::span<std::uint8_t> buffer) override;
+  IoResult<std::size_t> read_or_wait(std::span<std::uint8_t> buffer, int wake_fd) override;
   IoStatus write_all(std::span<const std::uint8_t> bytes) override;
   void interrupt_writes() override;
   IoResult<std::unique_ptr<Device>> try_clone() override;
@@ -51,6 +52,8 @@ class SerialPort final : public Device, public SerialLines {
   explicit SerialPort(std::shared_ptr<Port> port);
 
  private:
+  IoResult<std::size_t> read_when_ready(std::span<std::uint8_t> buffer, int wake_fd,
+                                        int timeout_ms);
   std::optional<bool> line(int bit);
   IoStatus set_line(int bit, bool on);
 

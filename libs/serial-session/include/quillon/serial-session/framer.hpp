@@ -22,6 +22,7 @@ class Framer {
   explicit Framer(FrameCounter& counter);
 
   const FramingSettings& settings() const { return m_settings; }
+  bool frame_open() const { return m_open; }
 
   // Takes the new generation, flushes with the old rule, then takes the new rule and timeout.
   // Does nothing when `settings` equal the current ones.

@@ -32,6 +32,9 @@ class ReceiveHandler {
 
   void on_data(std::span<const std::uint8_t> bytes, TimePoint now);
   void on_idle(TimePoint now);
+  // Nothing waits for time: no open frame, no held chunk, no pending "wave:changed". on_idle
+  // would do nothing until new data comes (a settings change is taken with that data).
+  bool quiet() const { return !m_framer.frame_open() && m_batch.empty() && !m_data_seen; }
   // The reader left its loop: flush and emit what is left.
   void on_closed(TimePoint now);
   // The device of the current connection failed: remaining data, the error, the close.

@@ -31,6 +31,8 @@
 
 namespace quillon::session {
 
+class ReaderStop;
+
 class ReceiveHandler;
 struct Connection;
 
@@ -67,7 +69,7 @@ class Session {
 
  private:
   void close_locked();
-  void retire_after_failure(const std::shared_ptr<std::atomic<bool>>& stop, const Error& error,
+  void retire_after_failure(const std::shared_ptr<ReaderStop>& stop, const Error& error,
                             ReceiveHandler& handler);
 
   Emitter& m_emitter;
