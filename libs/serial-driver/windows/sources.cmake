@@ -9,6 +9,7 @@ list(APPEND QUILLON_DRIVER_SOURCES
   src/windows/socket.cpp
   src/windows/system_open_error.cpp
   src/windows/usb_ids.cpp
+  src/windows/unique_fd.cpp
   src/windows/win_error.cpp
   src/windows/win_serial_port.cpp)
 set(QUILLON_DRIVER_PLATFORM_DEPS ws2_32 setupapi)
