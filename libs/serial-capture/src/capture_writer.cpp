@@ -1,48 +1,23 @@
 #include "quillon/serial-capture/capture_writer.hpp"
 
-#include <fcntl.h>
 #include <pthread.h>
-#include <unistd.h>
-
-#include <cerrno>
 
 #include "quillon/serial-capture/pcapng_blocks.hpp"
 
 namespace quillon::capture {
 
-namespace {
-
-Error write_error(const std::filesystem::path& path, int errno_value) {
-  return Error{"error.capture.write", path.string() + ": " + os_error_text(errno_value)};
-}
-
-// Writes everything or returns the errno that stopped it.
-int write_fully(int fd, std::span<const std::uint8_t> bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes = bytes.subspan(static_cast<std::size_t>(n));
-  }
-  return 0;
-}
-
-}  // namespace
-
 Result<std::unique_ptr<CaptureWriter>> CaptureWriter::start(const std::filesystem::path& path,
                                                             const CaptureHeader& header,
                                                             FailureHandler on_failure,
                                                             Options options) {
-  driver::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-  if (!fd.valid()) return write_error(path, errno);
+  Result<CaptureFile> file = CaptureFile::create_new(path);
+  if (!file) return file.error();
   std::vector<std::uint8_t> head = encode_section_header(options.application);
   const std::vector<std::uint8_t> interface = encode_interface(header);
   head.insert(head.end(), interface.begin(), interface.end());
-  if (int e = write_fully(fd.get(), head); e != 0) return write_error(path, e);
-  auto writer = std::make_unique<CaptureWriter>(Token{}, path, std::move(fd), std::move(on_failure),
-                                                std::move(options));
+  if (Status written = file.value().write_all(head); !written) return written.error();
+  auto writer = std::make_unique<CaptureWriter>(Token{}, path, std::move(file).value(),
+                                                std::move(on_failure), std::move(options));
   try {
     writer->m_thread = std::thread([w = writer.get()] { w->run(); });
   } catch (const std::system_error& e) {
@@ -51,10 +26,10 @@ Result<std::unique_ptr<CaptureWriter>> CaptureWriter::start(const std::filesyste
   return writer;
 }
 
-CaptureWriter::CaptureWriter(Token, std::filesystem::path path, driver::UniqueFd fd,
+CaptureWriter::CaptureWriter(Token, std::filesystem::path path, CaptureFile file,
                              FailureHandler on_failure, Options options)
     : m_path(std::move(path)),
-      m_fd(std::move(fd)),
+      m_file(std::move(file)),
       m_on_failure(std::move(on_failure)),
       m_options(std::move(options)) {}
 
@@ -68,7 +43,7 @@ void CaptureWriter::close() {
   }
   m_wake.notify_one();
   if (m_thread.joinable()) m_thread.join();
-  m_fd.reset();
+  m_file.close();
 }
 
 void CaptureWriter::add(Direction direction, std::int64_t time_us,
@@ -112,8 +87,8 @@ void CaptureWriter::fail(Error error) {
 }
 
 bool CaptureWriter::write_out(const std::vector<std::uint8_t>& bytes) {
-  if (int e = write_fully(m_fd.get(), bytes); e != 0) {
-    fail(write_error(m_path, e));
+  if (Status written = m_file.write_all(bytes); !written) {
+    fail(written.error());
     return false;
   }
   return true;

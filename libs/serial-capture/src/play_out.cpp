@@ -1,13 +1,12 @@
 #include "quillon/serial-capture/play_out.hpp"
 
 #include <pthread.h>
-#include <sys/prctl.h>
-#include <time.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <system_error>
+
+#include "quillon/serial-session/precise_timer.hpp"
 
 namespace quillon::capture {
 
@@ -17,19 +16,7 @@ using Nanos = std::chrono::nanoseconds;
 // Long waits are cut so that stop() is seen quickly.
 constexpr Nanos slice = std::chrono::milliseconds(20);
 
-Nanos monotonic_now() {
-  timespec ts{};
-  ::clock_gettime(CLOCK_MONOTONIC, &ts);
-  return std::chrono::seconds(ts.tv_sec) + Nanos(ts.tv_nsec);
-}
-
-void sleep_until(Nanos when) {
-  timespec ts{};
-  ts.tv_sec = static_cast<time_t>(when.count() / 1000000000);
-  ts.tv_nsec = static_cast<long>(when.count() % 1000000000);
-  while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-  }
-}
+Nanos monotonic_now() { return session::PreciseTimer::now(); }
 
 }  // namespace
 
@@ -57,8 +44,8 @@ PlayOut::~PlayOut() {
 
 void PlayOut::run(std::vector<CaptureRecord> records, Write write, Done done) {
   ::pthread_setname_np(::pthread_self(), "capture-player");
-  // The default 50 us slack alone would use up much of a 1 ms timing budget.
-  ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+  // Tuned for this thread: the default timer slack alone would use up much of a 1 ms budget.
+  session::PreciseTimer timer;
   PlayOutReport report;
   const Nanos start = monotonic_now();
   const std::int64_t first_us = records.empty() ? 0 : records.front().time_us;
@@ -66,7 +53,7 @@ void PlayOut::run(std::vector<CaptureRecord> records, Write write, Done done) {
     const Nanos deadline = start + std::chrono::microseconds(r.time_us - first_us);
     for (Nanos now = monotonic_now(); now < deadline && !m_stop.load(std::memory_order_acquire);
          now = monotonic_now()) {
-      sleep_until(std::min(deadline, now + slice));
+      timer.sleep_until(std::min(deadline, now + slice));
     }
     if (m_stop.load(std::memory_order_acquire)) {
       report.stopped = true;

@@ -1,14 +1,13 @@
 // Shared by the capture tests: a fresh folder per test, sample records and writing them out.
 #pragma once
 
-#include <unistd.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,10 +19,19 @@ using Bytes = std::vector<std::uint8_t>;
 
 class TempDir {
  public:
+  // A new folder with a random name; create_directory refuses one that exists already.
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quillon-capture-XXXXXX");
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    m_path = pattern;
+    std::random_device seed;
+    std::mt19937_64 gen(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const auto candidate = std::filesystem::temp_directory_path() /
+                             ("quillon-capture-" + std::to_string(gen() % 1'000'000'000'000ULL));
+      if (std::filesystem::create_directory(candidate)) {
+        m_path = candidate;
+        return;
+      }
+    }
+    throw std::runtime_error("cannot make a temporary folder");
   }
   ~TempDir() {
     std::error_code ignored;

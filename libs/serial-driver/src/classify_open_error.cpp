@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <string>
 
 #include <fmt/format.h>
@@ -76,28 +75,6 @@ Error classify_open_error(const OpenError& error, std::string_view access_text) 
   if (error.library_kind == LibraryErrorKind::invalid_input) return make("error.serial.config");
   if (contains(text, "os error 87")) return make("error.serial.config");
   return make("error.serial.io");
-}
-
-Error classify_open_error(const OpenError& error) {
-  // Linux has no separate "access denied" message: a port held elsewhere reports EBUSY, a
-  // missing permission EACCES, and both are told apart by number.
-  if (error.os_code == 0) return classify_open_error(error, "");
-  auto make = [&](const char* code) { return Error{code, error.description}; };
-  switch (error.os_code) {
-    case EACCES:
-    case EPERM:
-      return make("error.serial.permission");
-    case EBUSY:
-      return make("error.serial.busy");
-    case ENOENT:
-    case ENODEV:
-    case ENXIO:
-      return make("error.serial.missing");
-    case EINVAL:  // a line setting the driver refuses
-      return make("error.serial.config");
-    default:
-      return make("error.serial.io");
-  }
 }
 
 }  // namespace quillon::driver

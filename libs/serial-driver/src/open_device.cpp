@@ -4,10 +4,10 @@
 
 #include "quillon/serial-driver/ble.hpp"
 #include "quillon/serial-driver/port_obstacle.hpp"
-#include "quillon/serial-driver/serial_port.hpp"
 #include "quillon/serial-driver/tcp_client.hpp"
 #include "quillon/serial-driver/tcp_server.hpp"
 #include "quillon/serial-driver/udp_endpoint.hpp"
+#include "serial_open.hpp"
 
 namespace quillon::driver {
 
@@ -23,13 +23,13 @@ Result<std::unique_ptr<Device>> open_device(std::string_view path, const SerialC
   if (prefix == "TCP-S") return as_device(TcpServer::open(rest));
   if (prefix == "UDP") return as_device(UdpEndpoint::open(rest));
   if (prefix == "BLE") return open_ble(rest);
-  auto port = SerialPort::open(std::string(path), config);
+  auto port = open_serial_port(std::string(path), config);
   if (!port) {
     Error error = classify_open_error(port.error());
     explain_open_failure(error, std::string(path));
     return error;
   }
-  return std::unique_ptr<Device>(std::move(port).value());
+  return std::move(port).value();
 }
 
 }  // namespace quillon::driver

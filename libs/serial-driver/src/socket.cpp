@@ -10,81 +10,14 @@
 #include <cerrno>
 #include <cstring>
 
-#include <fmt/format.h>
+#include "socket_platform.hpp"
 
 namespace quillon::driver {
 
-std::uint16_t SocketAddress::port() const {
-  if (family() == AF_INET6) {
-    return ntohs(reinterpret_cast<const sockaddr_in6*>(&storage)->sin6_port);
-  }
-  return ntohs(reinterpret_cast<const sockaddr_in*>(&storage)->sin_port);
-}
+void prepare_sockets() {}
 
-std::string SocketAddress::text() const {
-  char host[INET6_ADDRSTRLEN] = {};
-  if (family() == AF_INET6) {
-    ::inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(&storage)->sin6_addr, host,
-                sizeof host);
-    return fmt::format("[{}]:{}", host, port());
-  }
-  ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(&storage)->sin_addr, host,
-              sizeof host);
-  return fmt::format("{}:{}", host, port());
-}
-
-bool SocketAddress::operator==(const SocketAddress& other) const {
-  return length == other.length && std::memcmp(&storage, &other.storage, length) == 0;
-}
-
-std::string_view trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r\n\f\v");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n\f\v");
-  return text.substr(first, last - first + 1);
-}
-
-std::optional<HostPort> split_host_port(std::string_view text) {
-  text = trim(text);
-  const auto colon = text.rfind(':');
-  if (colon == std::string_view::npos) return std::nullopt;
-  std::string_view host = text.substr(0, colon);
-  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
-    host = host.substr(1, host.size() - 2);
-  }
-  return HostPort{std::string(host), std::string(text.substr(colon + 1))};
-}
-
-Result<std::uint16_t, std::string> parse_port(std::string_view text, PortUse use) {
-  const bool digits = !text.empty() && text.size() <= 5 &&
-                      text.find_first_not_of("0123456789") == std::string_view::npos;
-  const unsigned long value = digits ? std::stoul(std::string(text)) : 0;
-  const unsigned long lowest = use == PortUse::local ? 0 : 1;
-  if (!digits || value < lowest || value > 65535) {
-    return fmt::format("invalid port \"{}\" (ports are {} to 65535)", text, lowest);
-  }
-  return static_cast<std::uint16_t>(value);
-}
-
-Result<SocketAddress, std::string> resolve(std::string_view text, int socket_type, PortUse use) {
-  const std::optional<HostPort> parts = split_host_port(text);
-  if (!parts) return std::string("invalid socket address");
-  if (auto port = parse_port(parts->port, use); !port) return port.error();
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = socket_type;
-  addrinfo* found = nullptr;
-  const char* host = parts->host.empty() ? nullptr : parts->host.c_str();
-  if (host == nullptr) hints.ai_flags = AI_PASSIVE;
-  hints.ai_flags |= AI_NUMERICSERV;
-  const int r = ::getaddrinfo(host, parts->port.c_str(), &hints, &found);
-  if (r != 0) return std::string(r == EAI_SYSTEM ? os_error_text(errno) : ::gai_strerror(r));
-  if (found == nullptr) return std::string("no address found");
-  SocketAddress address;
-  std::memcpy(&address.storage, found->ai_addr, found->ai_addrlen);
-  address.length = found->ai_addrlen;
-  ::freeaddrinfo(found);
-  return address;
+std::string resolver_failure_text(int code) {
+  return code == EAI_SYSTEM ? os_error_text(errno) : std::string(::gai_strerror(code));
 }
 
 IoResult<Socket> Socket::create(int family, int type) {
@@ -130,8 +63,25 @@ IoStatus Socket::set_blocking(bool blocking) {
   return check(::fcntl(fd(), F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK));
 }
 
+IoStatus Socket::allow_quick_rebind() {
+  const int on = 1;
+  return check(::setsockopt(fd(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on));
+}
+
 IoStatus Socket::bind(const SocketAddress& address) {
   return check(::bind(fd(), address.get(), address.length));
+}
+
+IoStatus Socket::listen(int backlog) { return check(::listen(fd(), backlog)); }
+
+IoResult<Socket> Socket::accept(std::chrono::milliseconds wait) {
+  pollfd p{fd(), POLLIN, 0};
+  const int ready = ::poll(&p, 1, static_cast<int>(wait.count()));
+  if (ready < 0) return io_error_from_errno(errno);
+  if (ready == 0) return io_error_from_errno(ETIMEDOUT);
+  const int accepted = ::accept4(fd(), nullptr, nullptr, SOCK_CLOEXEC);
+  if (accepted < 0) return io_error_from_errno(errno);
+  return Socket(UniqueFd(accepted));
 }
 
 IoStatus Socket::connect(const SocketAddress& address, std::chrono::milliseconds timeout) {

@@ -1,6 +1,5 @@
 #include "quillon/serial-driver/tcp_server.hpp"
 
-#include <poll.h>
 #include <pthread.h>
 
 #include <algorithm>
@@ -67,11 +66,10 @@ struct TcpServer::Shared {
   void accept_loop() {
     ::pthread_setname_np(::pthread_self(), "tcp-accept");
     while (!stop) {
-      pollfd p{listener.fd(), POLLIN, 0};
-      if (::poll(&p, 1, static_cast<int>(accept_interval.count())) <= 0) continue;
-      const int fd = ::accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd < 0) continue;  // gone before we took it, or out of descriptors: keep serving
-      Socket socket{UniqueFd(fd)};
+      IoResult<Socket> accepted = listener.accept(accept_interval);
+      // None yet, gone before we took it, or out of descriptors: keep serving.
+      if (!accepted) continue;
+      Socket socket = std::move(accepted).value();
       if (!socket.set_blocking(true) || !socket.set_no_delay() ||
           !socket.set_receive_timeout(receive_timeout) ||
           !socket.set_send_timeout(send_stall_timeout)) {
@@ -155,14 +153,13 @@ Result<std::unique_ptr<TcpServer>> TcpServer::open(std::string_view address_text
 
   auto shared = std::make_shared<Shared>();
   shared->listener = std::move(socket).value();
-  const int on = 1;
   // A listener that just closed leaves TIME_WAIT entries; they must not block a reopen.
-  ::setsockopt(shared->listener.fd(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  (void)shared->listener.allow_quick_rebind();
   if (IoStatus b = shared->listener.bind(local.value()); !b) {
     return net_open_error(address, b.error().text);
   }
-  if (::listen(shared->listener.fd(), backlog) != 0) {
-    return net_open_error(address, os_error_text(errno));
+  if (IoStatus l = shared->listener.listen(backlog); !l) {
+    return net_open_error(address, l.error().text);
   }
   if (IoStatus nb = shared->listener.set_blocking(false); !nb) {
     return net_open_error(address, nb.error().text);

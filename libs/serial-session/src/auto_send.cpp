@@ -1,14 +1,12 @@
 #include "quillon/serial-session/auto_send.hpp"
 
 #include <pthread.h>
-#include <sys/prctl.h>
-#include <time.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <system_error>
 
 #include "quillon/serial-session/event_json.hpp"
+#include "quillon/serial-session/precise_timer.hpp"
 
 namespace quillon::session {
 
@@ -16,26 +14,7 @@ namespace {
 
 using Nanos = std::chrono::nanoseconds;
 
-Nanos monotonic_now() {
-  timespec ts{};
-  ::clock_gettime(CLOCK_MONOTONIC, &ts);
-  return std::chrono::seconds(ts.tv_sec) + Nanos(ts.tv_nsec);
-}
-
-std::uint64_t wall_ms() {
-  timespec ts{};
-  ::clock_gettime(CLOCK_REALTIME, &ts);
-  return static_cast<std::uint64_t>(ts.tv_sec) * 1000 +
-         static_cast<std::uint64_t>(ts.tv_nsec) / 1000000;
-}
-
-void sleep_until(Nanos when) {
-  timespec ts{};
-  ts.tv_sec = static_cast<time_t>(when.count() / 1000000000);
-  ts.tv_nsec = static_cast<long>(when.count() % 1000000000);
-  while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-  }
-}
+Nanos monotonic_now() { return PreciseTimer::now(); }
 
 struct Run {
   std::shared_ptr<driver::Device> device;
@@ -55,25 +34,24 @@ struct Run {
     bytes = 0;
   }
 
-  void wait_until(Nanos deadline) {
+  void wait_until(PreciseTimer& timer, Nanos deadline) {
     while (!stop->load(std::memory_order_acquire)) {
       const Nanos now = monotonic_now();
       if (now >= deadline) return;
-      sleep_until(std::min(deadline, now + Nanos(AutoSend::slice)));
+      timer.sleep_until(std::min(deadline, now + Nanos(AutoSend::slice)));
     }
   }
 
   void operator()() {
     ::pthread_setname_np(::pthread_self(), "serial-auto");
-    // The default 50 us slack alone more than doubles the jitter of 1 ms sends.
-    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    PreciseTimer timer;
 
     const Nanos start = monotonic_now();
     Nanos deadline = start + interval;
     Nanos last_report = start;
     std::optional<Error> failure;
     while (!stop->load(std::memory_order_acquire)) {
-      const std::uint64_t at = wall_ms();
+      const std::uint64_t at = wall_clock_ms();
       if (driver::IoStatus written = device->write_all(payload); !written) {
         // A write cut short by a stop is the stop, not a failure.
         if (written.error().kind != driver::IoErrorKind::cancelled) {
@@ -92,7 +70,7 @@ struct Run {
       }
       // Write k is due at start + k * interval; a missed one is dropped, not caught up.
       if (deadline < now) deadline = now;
-      wait_until(deadline);
+      wait_until(timer, deadline);
       deadline += interval;
     }
     device.reset();

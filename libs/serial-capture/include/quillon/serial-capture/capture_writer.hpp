@@ -19,9 +19,9 @@
 #include <thread>
 #include <vector>
 
+#include "quillon/serial-capture/capture_file.hpp"
 #include "quillon/serial-capture/capture_record.hpp"
 #include "quillon/serial-driver/result.hpp"
-#include "quillon/serial-driver/unique_fd.hpp"
 
 namespace quillon::capture {
 
@@ -57,7 +57,7 @@ class CaptureWriter {
     friend class CaptureWriter;
     Token() = default;
   };
-  CaptureWriter(Token, std::filesystem::path path, driver::UniqueFd fd, FailureHandler on_failure,
+  CaptureWriter(Token, std::filesystem::path path, CaptureFile file, FailureHandler on_failure,
                 Options options);
   CaptureWriter(const CaptureWriter&) = delete;
   CaptureWriter& operator=(const CaptureWriter&) = delete;
@@ -77,7 +77,7 @@ class CaptureWriter {
   bool write_out(const std::vector<std::uint8_t>& bytes);
 
   std::filesystem::path m_path;
-  driver::UniqueFd m_fd;
+  CaptureFile m_file;
   FailureHandler m_on_failure;
   Options m_options;
 

@@ -1,6 +1,7 @@
-// The serial ports of this machine, for the port picker: tty devices with real hardware or USB
-// behind them (no virtual consoles, no ttyS without a UART), with the USB device's texts and ids.
-// Reads udev only; takes no lock and opens no port. Any thread.
+// The serial ports of this machine, for the port picker: ports with real hardware or USB behind
+// them (no virtual consoles, no ttyS without a UART, no parallel ports), with the USB device's
+// texts and ids. Reads the system's device records only; takes no lock and opens no port. Any
+// thread.
 #pragma once
 
 #include <cstdint>

@@ -1,13 +1,10 @@
-// Socket: a move-only POSIX socket with the few operations the network transports need, and the
+// Socket: a move-only system socket with the few operations the network transports need, and the
 // address helpers they share (host:port texts with IPv6 in brackets, resolved by the system).
 //
 // Reads block for at most the receive time-out; writes send every byte (MSG_NOSIGNAL, so a peer
 // that left is an error, not a signal). EINTR is retried. One thread per operation at a time;
 // reading and writing from two threads at once is fine.
 #pragma once
-
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 #include <chrono>
 #include <cstdint>
@@ -17,7 +14,7 @@
 #include <string_view>
 
 #include "quillon/serial-driver/io_error.hpp"
-#include "quillon/serial-driver/unique_fd.hpp"
+#include "quillon/serial-driver/socket_system.hpp"
 
 namespace quillon::driver {
 
@@ -58,11 +55,11 @@ Result<SocketAddress, std::string> resolve(std::string_view text, int socket_typ
 class Socket {
  public:
   Socket() = default;
-  explicit Socket(UniqueFd fd) : m_fd(std::move(fd)) {}
+  explicit Socket(SocketHandle fd) : m_fd(std::move(fd)) {}
 
   static IoResult<Socket> create(int family, int type);
 
-  int fd() const { return m_fd.get(); }
+  auto fd() const { return m_fd.get(); }
   bool valid() const { return m_fd.valid(); }
 
   IoStatus set_receive_timeout(std::chrono::milliseconds timeout);
@@ -70,7 +67,13 @@ class Socket {
   IoStatus set_send_timeout(std::chrono::milliseconds timeout);
   IoStatus set_no_delay();
   IoStatus set_blocking(bool blocking);
+  // Lets a listener bind again right after an earlier one on the same port closed, without
+  // letting two live listeners share a port.
+  IoStatus allow_quick_rebind();
   IoStatus bind(const SocketAddress& address);
+  IoStatus listen(int backlog);
+  // The next connection within `wait`; none in time is timed_out.
+  IoResult<Socket> accept(std::chrono::milliseconds wait);
   // Connects within `timeout`; a time-out is ETIMEDOUT.
   IoStatus connect(const SocketAddress& address, std::chrono::milliseconds timeout);
   IoResult<SocketAddress> local_address() const;
@@ -85,7 +88,7 @@ class Socket {
   void shutdown_both();
 
  private:
-  UniqueFd m_fd;
+  SocketHandle m_fd;
 };
 
 }  // namespace quillon::driver
