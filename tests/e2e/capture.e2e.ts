@@ -12,9 +12,10 @@ import {
   waitForLed,
   waitUntil,
 } from "./connectionPage";
-import { App } from "./harness";
+import type { App } from "./harness";
 import { PtyPeer } from "./pty";
-import { Simulator } from "./sim";
+import type { Simulator } from "./sim";
+import { startWithSimulator, stopWithSimulator } from "./simSession";
 
 const AREA = 'document.getElementById("receiveArea").textContent';
 
@@ -50,25 +51,15 @@ describe("capture and replay of a connection", () => {
 
   beforeAll(async () => {
     // Two channels, twenty lines a second: gaps long enough to see, fast enough to fill a chart.
-    sim = await Simulator.start([
-      "--device",
-      "pty",
-      "--stream",
-      "firewater",
-      "--channels",
-      "2",
-      "--rate",
-      "20",
-    ]);
     peer = await PtyPeer.open();
-    app = await App.start();
-    await app.waitForLog("app_ready: main.show ok");
+    ({ app, sim } = await startWithSimulator(
+      "--device pty --stream firewater --channels 2 --rate 20",
+    ));
     await preparePage(app, [{ path: sim.endpoint }, { path: peer.path }]);
   });
   afterAll(async () => {
-    sim?.stop();
     peer?.close();
-    await app?.stop();
+    await stopWithSimulator(app, sim);
   });
 
   it("records what the simulator sent and what the page wrote", async () => {

@@ -2,7 +2,8 @@ import { By, Key } from "selenium-webdriver";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { click, textOf, waitFor } from "./chartPage";
 import { App, lineConfig } from "./harness";
-import { Simulator } from "./sim";
+import type { Simulator } from "./sim";
+import { startWithSimulator, stopWithSimulator } from "./simSession";
 
 type Summary = { channels: { name: string; gain: number; end: number }[] };
 
@@ -36,18 +37,9 @@ describe("the channel editor while a device streams", () => {
   let sim: Simulator;
 
   beforeAll(async () => {
-    sim = await Simulator.start([
-      "--device",
-      "pty",
-      "--stream",
-      "justfloat",
-      "--channels",
-      "2",
-      "--rate",
-      "500",
-    ]);
-    app = await App.start();
-    await app.waitForLog("app_ready: main.show ok");
+    ({ app, sim } = await startWithSimulator(
+      "--device pty --stream justfloat --channels 2 --rate 500",
+    ));
     expect(
       (
         await app.invoke("serial_open", {
@@ -65,10 +57,7 @@ describe("the channel editor while a device streams", () => {
       `document.querySelector('#chEditor input[data-field="name"]')`,
     );
   });
-  afterAll(async () => {
-    sim?.stop();
-    await app?.stop();
-  });
+  afterAll(() => stopWithSimulator(app, sim));
 
   it("keeps a typed name whole until it is committed", async () => {
     const field = '#chEditor input[data-field="name"]';

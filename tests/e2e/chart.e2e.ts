@@ -5,7 +5,8 @@ import { By, Key } from "selenium-webdriver";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { click, textOf, waitFor } from "./chartPage";
 import { App, lineConfig } from "./harness";
-import { Simulator } from "./sim";
+import type { Simulator } from "./sim";
+import { startWithSimulator, stopWithSimulator } from "./simSession";
 
 const config = lineConfig(921600);
 
@@ -41,27 +42,16 @@ describe("the chart tab with a device streaming JustFloat", () => {
   const saves = mkdtempSync(join(tmpdir(), "quillon-chart-"));
 
   beforeAll(async () => {
-    sim = await Simulator.start([
-      "--device",
-      "pty",
-      "--stream",
-      "justfloat",
-      "--channels",
-      "3",
-      "--rate",
-      "1000",
-    ]);
-    app = await App.start({ env: { QUILLON_AUTOMATION_SAVE_DIR: saves } });
-    await app.waitForLog("app_ready: main.show ok");
+    ({ app, sim } = await startWithSimulator(
+      "--device pty --stream justfloat --channels 3 --rate 1000",
+      { env: { QUILLON_AUTOMATION_SAVE_DIR: saves } },
+    ));
     expect(
       (await app.invoke("serial_open", { path: sim.endpoint, config })).ok,
     ).toBe(true);
     await click(app, "#icoChart");
   });
-  afterAll(async () => {
-    sim?.stop();
-    await app?.stop();
-  });
+  afterAll(() => stopWithSimulator(app, sim));
 
   it("lists the channels and shows the live badge", async () => {
     await waitFor(

@@ -9,8 +9,9 @@ import {
   waitForText,
   waitUntil,
 } from "./connectionPage";
-import { App } from "./harness";
-import { Simulator } from "./sim";
+import type { App } from "./harness";
+import type { Simulator } from "./sim";
+import { startWithSimulator, stopWithSimulator } from "./simSession";
 
 const PANE = ".filter-pane:not([hidden])";
 
@@ -48,22 +49,12 @@ describe("filter views over a streaming device", () => {
 
   beforeAll(async () => {
     // Five lines a second, each its own frame under the 100 ms idle timeout.
-    sim = await Simulator.start([
-      "--device",
-      "pty",
-      "--stream",
-      "text",
-      "--rate",
-      "5",
-    ]);
-    app = await App.start();
-    await app.waitForLog("app_ready: main.show ok");
+    ({ app, sim } = await startWithSimulator(
+      "--device pty --stream text --rate 5",
+    ));
     await connect(app, sim);
   });
-  afterAll(async () => {
-    sim?.stop();
-    await app?.stop();
-  });
+  afterAll(() => stopWithSimulator(app, sim));
 
   it("shows only the lines that match while data streams, with the hits marked", async () => {
     await (await byId(app, "addFilterBtn")).click();
@@ -222,15 +213,9 @@ describe("searching the received text", () => {
   let sim: Simulator;
 
   beforeAll(async () => {
-    sim = await Simulator.start([
-      "--device",
-      "pty",
-      "--stream",
-      "none",
-      "--echo",
-    ]);
-    app = await App.start();
-    await app.waitForLog("app_ready: main.show ok");
+    ({ app, sim } = await startWithSimulator(
+      "--device pty --stream none --echo",
+    ));
     await connect(app, sim);
     const lines =
       "alpha one\nsome a.b here\nbeta axb\nalpha two\nALPHA three\n";
@@ -249,10 +234,7 @@ describe("searching the received text", () => {
       );
     }
   });
-  afterAll(async () => {
-    sim?.stop();
-    await app?.stop();
-  });
+  afterAll(() => stopWithSimulator(app, sim));
 
   it("counts the hits and steps through them with Enter, Shift+Enter and the buttons", async () => {
     await (await byId(app, "rxSearchBtn")).click();

@@ -76,6 +76,14 @@ function seedReturningUser(home: string): void {
   );
 }
 
+export interface StartOptions {
+  home?: string;
+  env?: Record<string, string>;
+  firstRun?: boolean;
+  /** Another build of the program than QUILLON_BIN (the packaged one). */
+  binary?: string;
+}
+
 export class App {
   private lines: string[] = [];
   private waiters: Array<() => void> = [];
@@ -86,15 +94,7 @@ export class App {
     readonly home: string,
   ) {}
 
-  static async start(
-    options: {
-      home?: string;
-      env?: Record<string, string>;
-      firstRun?: boolean;
-      /** Another build of the program than QUILLON_BIN (the packaged one). */
-      binary?: string;
-    } = {},
-  ): Promise<App> {
+  static async start(options: StartOptions = {}): Promise<App> {
     const binary = options.binary ?? process.env.QUILLON_BIN;
     if (!binary) throw new Error("QUILLON_BIN is not set");
     const home = options.home ?? mkdtempSync(join(tmpdir(), "quillon-e2e-"));

@@ -13,8 +13,9 @@ import {
   waitForLed,
   waitUntil,
 } from "./connectionPage";
-import { App } from "./harness";
-import { Simulator } from "./sim";
+import type { App } from "./harness";
+import type { Simulator } from "./sim";
+import { startWithSimulator, stopWithSimulator } from "./simSession";
 
 // The area's characters; system lines are elements of their own, so no line break precedes them.
 const AREA = 'document.getElementById("receiveArea").textContent';
@@ -80,22 +81,12 @@ describe("received text lines from the simulator", () => {
 
   beforeAll(async () => {
     // Five lines a second: the idle timeout (100 ms) ends each line's frame.
-    sim = await Simulator.start([
-      "--device",
-      "pty",
-      "--stream",
-      "text",
-      "--rate",
-      "5",
-    ]);
-    app = await App.start();
-    await app.waitForLog("app_ready: main.show ok");
+    ({ app, sim } = await startWithSimulator(
+      "--device pty --stream text --rate 5",
+    ));
     await connect(app, sim);
   });
-  afterAll(async () => {
-    sim?.stop();
-    await app?.stop();
-  });
+  afterAll(() => stopWithSimulator(app, sim));
 
   it("shows the lines as they come, without timestamps", async () => {
     await waitForArea(app, /line \d+ t=[\d.]+s\nline \d+ t=[\d.]+s\n/);
@@ -139,21 +130,13 @@ describe("framing, encodings, clearing and saving with an echoing device", () =>
   const saves = mkdtempSync(join(tmpdir(), "quillon-receive-"));
 
   beforeAll(async () => {
-    sim = await Simulator.start([
-      "--device",
-      "pty",
-      "--stream",
-      "none",
-      "--echo",
-    ]);
-    app = await App.start({ env: { QUILLON_AUTOMATION_SAVE_DIR: saves } });
-    await app.waitForLog("app_ready: main.show ok");
+    ({ app, sim } = await startWithSimulator(
+      "--device pty --stream none --echo",
+      { env: { QUILLON_AUTOMATION_SAVE_DIR: saves } },
+    ));
     await connect(app, sim);
   });
-  afterAll(async () => {
-    sim?.stop();
-    await app?.stop();
-  });
+  afterAll(() => stopWithSimulator(app, sim));
 
   it("cuts frames in the core by a custom head/tail rule", async () => {
     await click(app, "hexDisplay");

@@ -1,7 +1,7 @@
 import { By } from "selenium-webdriver";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { text, waitForText, waitUntil } from "./connectionPage";
-import { App } from "./harness";
+import type { App } from "./harness";
 import {
   area,
   click,
@@ -9,7 +9,8 @@ import {
   useScript,
   waitForArea,
 } from "./scriptsPage";
-import { Simulator } from "./sim";
+import type { Simulator } from "./sim";
+import { startWithSimulator, stopWithSimulator } from "./simSession";
 
 // Replaces the editor's whole text through the browser's own editing commands, which reach the
 // editor as input events, as typing does.
@@ -75,15 +76,9 @@ describe("writing, testing and choosing a frame script in the editor", () => {
   let sim: Simulator;
 
   beforeAll(async () => {
-    sim = await Simulator.start([
-      "--device",
-      "pty",
-      "--stream",
-      "none",
-      "--echo",
-    ]);
-    app = await App.start();
-    await app.waitForLog("app_ready: main.show ok");
+    ({ app, sim } = await startWithSimulator(
+      "--device pty --stream none --echo",
+    ));
     await connectWithScripts(app, sim.endpoint, null);
     await click(app, "hexDisplay");
     await app.driver.findElement(By.css("#rxScriptEditRow button")).click();
@@ -92,10 +87,7 @@ describe("writing, testing and choosing a frame script in the editor", () => {
       'return !!document.querySelector("#settingsPanel .cm-editor")',
     );
   });
-  afterAll(async () => {
-    sim?.stop();
-    await app?.stop();
-  });
+  afterAll(() => stopWithSimulator(app, sim));
 
   it("opens on the script in use and test-runs it on its sample", async () => {
     expect(

@@ -1,6 +1,6 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { waitForLed, waitUntil } from "./connectionPage";
-import { App } from "./harness";
+import type { App } from "./harness";
 import {
   area,
   click,
@@ -10,7 +10,8 @@ import {
   useScript,
   waitForArea,
 } from "./scriptsPage";
-import { Simulator } from "./sim";
+import type { Simulator } from "./sim";
+import { startWithSimulator, stopWithSimulator } from "./simSession";
 
 const hex = (text: string) => text.split(" ").map((b) => parseInt(b, 16));
 
@@ -19,22 +20,13 @@ describe("the examples cut what an echoing device sends back", () => {
   let sim: Simulator;
 
   beforeAll(async () => {
-    sim = await Simulator.start([
-      "--device",
-      "pty",
-      "--stream",
-      "none",
-      "--echo",
-    ]);
-    app = await App.start();
-    await app.waitForLog("app_ready: main.show ok");
+    ({ app, sim } = await startWithSimulator(
+      "--device pty --stream none --echo",
+    ));
     await connectWithScripts(app, sim.endpoint, null);
     await click(app, "hexDisplay");
   });
-  afterAll(async () => {
-    sim?.stop();
-    await app?.stop();
-  });
+  afterAll(() => stopWithSimulator(app, sim));
 
   // The sample of each example, and the frames it gives as the receive view shows them.
   const cases: Array<[string, string, string[]]> = [
@@ -163,16 +155,9 @@ describe("hostile scripts leave receiving working", () => {
 
   beforeAll(async () => {
     // Twenty lines a second, each its own burst for the idle timeout.
-    sim = await Simulator.start([
-      "--device",
-      "pty",
-      "--stream",
-      "text",
-      "--rate",
-      "20",
-    ]);
-    app = await App.start();
-    await app.waitForLog("app_ready: main.show ok");
+    ({ app, sim } = await startWithSimulator(
+      "--device pty --stream text --rate 20",
+    ));
     const scripts = HOSTILE.map(([name, code], i) => ({
       id: `h${i}`,
       name,
@@ -189,10 +174,7 @@ describe("hostile scripts leave receiving working", () => {
       ...scripts,
     ]);
   });
-  afterAll(async () => {
-    sim?.stop();
-    await app?.stop();
-  });
+  afterAll(() => stopWithSimulator(app, sim));
 
   it.each(HOSTILE.map(([name, , pattern], i) => [name, i, pattern] as const))(
     "%s",
@@ -231,24 +213,15 @@ describe("each connection starts the script afresh", () => {
     "let first = true;\nfunction frame(buf) {\n  if (first) { first = false; return 1; }\n  return buf.length;\n}";
 
   beforeAll(async () => {
-    sim = await Simulator.start([
-      "--device",
-      "pty",
-      "--stream",
-      "none",
-      "--echo",
-    ]);
-    app = await App.start();
-    await app.waitForLog("app_ready: main.show ok");
+    ({ app, sim } = await startWithSimulator(
+      "--device pty --stream none --echo",
+    ));
     await connectWithScripts(app, sim.endpoint, [
       { id: "first", name: "first", code },
     ]);
     await click(app, "hexDisplay");
   });
-  afterAll(async () => {
-    sim?.stop();
-    await app?.stop();
-  });
+  afterAll(() => stopWithSimulator(app, sim));
 
   // Sends "abc" through the echoing device and waits for the area to end with `expected`.
   async function echoed(expected: string): Promise<void> {

@@ -10,8 +10,9 @@ import {
   waitForLed,
   waitUntil,
 } from "./connectionPage";
-import { App } from "./harness";
-import { Simulator } from "./sim";
+import type { App } from "./harness";
+import type { Simulator } from "./sim";
+import { startWithSimulator, stopWithSimulator } from "./simSession";
 
 // The table's built rows, each as its cells' texts.
 async function tableRows(app: App): Promise<string[][]> {
@@ -37,25 +38,14 @@ describe("the data stream panel with a FireWater device", () => {
   const saves = mkdtempSync(join(tmpdir(), "quillon-stream-"));
 
   beforeAll(async () => {
-    sim = await Simulator.start([
-      "--device",
-      "pty",
-      "--stream",
-      "firewater",
-      "--channels",
-      "3",
-      "--rate",
-      "20",
-    ]);
-    app = await App.start({ env: { QUILLON_AUTOMATION_SAVE_DIR: saves } });
-    await app.waitForLog("app_ready: main.show ok");
+    ({ app, sim } = await startWithSimulator(
+      "--device pty --stream firewater --channels 3 --rate 20",
+      { env: { QUILLON_AUTOMATION_SAVE_DIR: saves } },
+    ));
     await preparePage(app, [{ path: sim.endpoint }]);
     await choosePort(app, sim.endpoint);
   });
-  afterAll(async () => {
-    sim?.stop();
-    await app?.stop();
-  });
+  afterAll(() => stopWithSimulator(app, sim));
 
   it("opens from the status bar and shows decoded channel values while data streams", async () => {
     await (await byId(app, "streamToggleBtn")).click();
@@ -142,15 +132,10 @@ describe("the data stream export", () => {
 
   beforeAll(async () => {
     // The device sends back what the test writes, so both sides see known lines.
-    sim = await Simulator.start([
-      "--device",
-      "pty",
-      "--stream",
-      "none",
-      "--echo",
-    ]);
-    app = await App.start({ env: { QUILLON_AUTOMATION_SAVE_DIR: saves } });
-    await app.waitForLog("app_ready: main.show ok");
+    ({ app, sim } = await startWithSimulator(
+      "--device pty --stream none --echo",
+      { env: { QUILLON_AUTOMATION_SAVE_DIR: saves } },
+    ));
     await preparePage(app, [{ path: sim.endpoint }]);
     await choosePort(app, sim.endpoint);
     await (await byId(app, "streamToggleBtn")).click();
@@ -162,10 +147,7 @@ describe("the data stream export", () => {
     await (await byId(app, "connectBtn")).click();
     await waitForLed(app, true);
   });
-  afterAll(async () => {
-    sim?.stop();
-    await app?.stop();
-  });
+  afterAll(() => stopWithSimulator(app, sim));
 
   it("writes CSV rows that match the samples the core holds", async () => {
     const lines = Array.from(

@@ -3,7 +3,8 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { App, lineConfig } from "./harness";
-import { Simulator } from "./sim";
+import type { Simulator } from "./sim";
+import { startWithSimulator, stopWithSimulator } from "./simSession";
 
 const config = lineConfig(921600);
 
@@ -19,23 +20,12 @@ describe("waveform data from a device through the core", () => {
   const saves = mkdtempSync(join(tmpdir(), "quillon-wave-"));
 
   beforeAll(async () => {
-    sim = await Simulator.start([
-      "--device",
-      "pty",
-      "--stream",
-      "justfloat",
-      "--channels",
-      "3",
-      "--rate",
-      "1000",
-    ]);
-    app = await App.start({ env: { QUILLON_AUTOMATION_SAVE_DIR: saves } });
-    await app.waitForLog("app_ready: main.show ok");
+    ({ app, sim } = await startWithSimulator(
+      "--device pty --stream justfloat --channels 3 --rate 1000",
+      { env: { QUILLON_AUTOMATION_SAVE_DIR: saves } },
+    ));
   });
-  afterAll(async () => {
-    sim?.stop();
-    await app?.stop();
-  });
+  afterAll(() => stopWithSimulator(app, sim));
 
   it("decodes a JustFloat stream into channels and tells the page", async () => {
     const changed = app.driver.executeAsyncScript<string>(`
