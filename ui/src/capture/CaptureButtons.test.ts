@@ -7,32 +7,16 @@ import {
   it,
   vi,
 } from "vitest";
+import { flush, removeFakeShell, type FakeShell } from "../testing/fakeShell";
 import {
-  flush,
-  installFakeShell,
-  removeFakeShell,
-  type FakeShell,
-} from "../testing/fakeShell";
+  byId,
+  freshWindowState,
+  loadWindowModules,
+  mountWindow,
+  toastTexts,
+} from "../testing/mountWindow";
 
-// The whole window, so the buttons meet the real connection sequence and status bar.
-async function mountApp() {
-  vi.resetModules();
-  const { mount } = await import("@vue/test-utils");
-  const { createPinia } = await import("pinia");
-  const { default: App } = await import("../app/App.vue");
-  const wrapper = mount(App, {
-    global: { plugins: [createPinia()] },
-    attachTo: document.body,
-  });
-  await flush(20);
-  return wrapper;
-}
-
-const el = <T extends HTMLElement = HTMLElement>(id: string) =>
-  document.getElementById(id) as T;
-const text = (id: string) => el(id)?.textContent?.trim();
-const toastTexts = () =>
-  Array.from(document.querySelectorAll(".toast")).map((t) => t.textContent);
+const text = (id: string) => byId(id)?.textContent?.trim();
 
 const recordingState = {
   recording: true,
@@ -46,19 +30,10 @@ const recordingState = {
 describe("capture buttons in the status bar", () => {
   let shell: FakeShell;
 
-  beforeAll(async () => {
-    await import("../app/App.vue");
-  }, 60_000);
+  beforeAll(loadWindowModules, 60_000);
 
   beforeEach(() => {
-    localStorage.clear();
-    localStorage.setItem("serialLang", "en");
-    document.body.innerHTML = "";
-    shell = installFakeShell();
-    shell.handlers.set("window_is_maximized", () => ({
-      ok: true,
-      value: false,
-    }));
+    shell = freshWindowState({ returning: false });
     shell.handlers.set("serial_list", () => ({
       ok: true,
       value: [{ path: "/dev/ttyUSB0" }],
@@ -79,12 +54,12 @@ describe("capture buttons in the status bar", () => {
   afterEach(removeFakeShell);
 
   it("records only while connected, and the end of the connection ends the recording", async () => {
-    const wrapper = await mountApp();
-    expect(el<HTMLButtonElement>("captureRecordBtn").disabled).toBe(true);
-    el("connectBtn").click();
+    const wrapper = await mountWindow();
+    expect(byId<HTMLButtonElement>("captureRecordBtn").disabled).toBe(true);
+    byId("connectBtn").click();
     await flush(30);
-    expect(el<HTMLButtonElement>("captureRecordBtn").disabled).toBe(false);
-    el("captureRecordBtn").click();
+    expect(byId<HTMLButtonElement>("captureRecordBtn").disabled).toBe(false);
+    byId("captureRecordBtn").click();
     await flush(20);
     expect(shell.names()).toContain("capture_start");
     expect(text("captureRecordBtn")).toMatch(/^Stop recording 0:00\.\d$/);
@@ -102,7 +77,7 @@ describe("capture buttons in the status bar", () => {
       ok: true,
       value: recordingState,
     }));
-    const wrapper = await mountApp();
+    const wrapper = await mountWindow();
     await vi.waitFor(() => expect(shell.names()).toContain("capture_stop"));
     await flush(20);
     expect(text("captureRecordBtn")).toBe("Record");
@@ -110,10 +85,10 @@ describe("capture buttons in the status bar", () => {
   });
 
   it("tells why a recording stopped on its own", async () => {
-    const wrapper = await mountApp();
-    el("connectBtn").click();
+    const wrapper = await mountWindow();
+    byId("connectBtn").click();
     await flush(30);
-    el("captureRecordBtn").click();
+    byId("captureRecordBtn").click();
     await flush(20);
     shell.emit("capture:state", {
       ...recordingState,
@@ -143,14 +118,14 @@ describe("capture buttons in the status bar", () => {
         paused: false,
       },
     }));
-    const wrapper = await mountApp();
-    el("captureReplayBtn").click();
+    const wrapper = await mountWindow();
+    byId("captureReplayBtn").click();
     await flush(20);
-    expect(el<HTMLSelectElement>("captureFileSelect").value).toBe(
+    expect(byId<HTMLSelectElement>("captureFileSelect").value).toBe(
       "capture-1.pcapng",
     );
-    el("replaySpeed0").click();
-    el("replayOpenBtn").click();
+    byId("replaySpeed0").click();
+    byId("replayOpenBtn").click();
     await flush(40);
     const open = shell.calls.find((c) => c.cmd === "serial_open");
     expect(open?.args.path).toBe("CAPTURE:capture-1.pcapng");
@@ -158,7 +133,7 @@ describe("capture buttons in the status bar", () => {
       speed: 0,
     });
     expect(text("sbBaud")).toBe("—");
-    expect(el<HTMLButtonElement>("captureRecordBtn").disabled).toBe(true);
+    expect(byId<HTMLButtonElement>("captureRecordBtn").disabled).toBe(true);
     await vi.waitFor(() => expect(text("replayCount")).toBe("Chunk 3 of 12"));
     expect(text("replayTime")).toBe("0:01.5 / 0:06.0");
     wrapper.unmount();

@@ -1,38 +1,18 @@
-import {
-  afterEach,
-  beforeAll,
-  beforeEach,
-  describe,
-  expect,
-  it,
-  vi,
-} from "vitest";
+import { afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import {
   flush,
-  installFakeShell,
   removeFakeShell,
   type FakeShell,
 } from "../../testing/fakeShell";
+import {
+  byId,
+  freshWindowState,
+  loadWindowModules,
+  mountWindow,
+  toastTexts,
+} from "../../testing/mountWindow";
 
-// The whole window, so the panel, its menu and the status bar are tested as the user sees them.
-async function mountApp() {
-  vi.resetModules();
-  const { mount } = await import("@vue/test-utils");
-  const { createPinia } = await import("pinia");
-  const { default: App } = await import("../../app/App.vue");
-  const wrapper = mount(App, {
-    global: { plugins: [createPinia()] },
-    attachTo: document.body,
-  });
-  await flush(20);
-  return wrapper;
-}
-
-const el = <T extends HTMLElement = HTMLElement>(id: string) =>
-  document.getElementById(id) as T;
-const text = (id: string) => el(id).textContent?.trim();
-const toasts = () =>
-  Array.from(document.querySelectorAll(".toast")).map((t) => t.textContent);
+const text = (id: string) => byId(id).textContent?.trim();
 
 function key(target: HTMLElement, name: string): KeyboardEvent {
   const e = new KeyboardEvent("keydown", {
@@ -48,32 +28,19 @@ describe("connection panel in the window", () => {
   let shell: FakeShell;
 
   // The first import transforms the whole window; done once here, so no test pays for it.
-  beforeAll(async () => {
-    await import("../../app/App.vue");
-  }, 60_000);
+  beforeAll(loadWindowModules, 60_000);
 
   beforeEach(() => {
-    localStorage.clear();
-    localStorage.setItem("serialLang", "en");
-    // A returning user of this version: no welcome screen, no release notes.
-    localStorage.setItem("serial.welcome.completed.v1", "done");
-    localStorage.setItem("serial.lastVersion", "1.6.1");
-    document.body.innerHTML = "";
-    shell = installFakeShell();
-    shell.handlers.set("window_is_maximized", () => ({
-      ok: true,
-      value: false,
-    }));
-    shell.handlers.set("serial_list", () => ({ ok: true, value: [] }));
+    shell = freshWindowState();
   });
   afterEach(removeFakeShell);
 
   it("offers the pseudo-ports without serial ports, and steps through them with the arrow keys", async () => {
-    const wrapper = await mountApp();
+    const wrapper = await mountWindow();
     expect(text("portComboText")).toBe("No Com");
-    el("portCombo").click();
+    byId("portCombo").click();
     await flush(20);
-    const menu = el("portComboMenu");
+    const menu = byId("portComboMenu");
     expect(menu.style.display).not.toBe("none");
     expect(menu.querySelector(".port-menu-empty")?.textContent?.trim()).toBe(
       "No Com",
@@ -83,24 +50,24 @@ describe("connection panel in the window", () => {
         (i) => i.dataset.value,
       ),
     ).toEqual(["TCP-S", "TCP-C", "UDP", "BLE", "PATH"]);
-    expect(key(el("portCombo"), "Escape").defaultPrevented).toBe(true);
+    expect(key(byId("portCombo"), "Escape").defaultPrevented).toBe(true);
     await flush();
     expect(menu.style.display).toBe("none");
 
-    key(el("portCombo"), "ArrowUp");
+    key(byId("portCombo"), "ArrowUp");
     await flush();
     expect(text("portComboText")).toBe("Device path");
-    expect(el("serialFold").hidden).toBe(false);
-    expect(el("devicePathRow")).not.toBeNull();
-    key(el("portCombo"), "ArrowDown");
+    expect(byId("serialFold").hidden).toBe(false);
+    expect(byId("devicePathRow")).not.toBeNull();
+    key(byId("portCombo"), "ArrowDown");
     await flush();
     expect(text("portComboText")).toBe("TCP-S");
-    expect(el("serialFold").hidden).toBe(true);
-    expect(el("netFold").hidden).toBe(false);
-    expect(el("netFold").dataset.net).toBe("TCP-S");
+    expect(byId("serialFold").hidden).toBe(true);
+    expect(byId("netFold").hidden).toBe(false);
+    expect(byId("netFold").dataset.net).toBe("TCP-S");
     expect(text("netIpLabel")).toBe("Listen IP");
-    expect(el<HTMLInputElement>("netIp").value).toBe("0.0.0.0");
-    expect(el("netLocalPort").style.display).toBe("none");
+    expect(byId<HTMLInputElement>("netIp").value).toBe("0.0.0.0");
+    expect(byId("netLocalPort").style.display).toBe("none");
     expect(text("sbBaud")).toBe("—");
     wrapper.unmount();
   });
@@ -110,22 +77,22 @@ describe("connection panel in the window", () => {
       ok: true,
       value: [{ path: "/dev/ttyUSB0", vendorId: "1A86", productId: "7523" }],
     }));
-    const wrapper = await mountApp();
-    el("portCombo").click();
+    const wrapper = await mountWindow();
+    byId("portCombo").click();
     await flush(20);
     document.body.click();
     await flush();
-    expect(el("portComboMenu").style.display).toBe("none");
-    el("portCombo").click();
+    expect(byId("portComboMenu").style.display).toBe("none");
+    byId("portCombo").click();
     await flush(20);
-    el("portComboMenu")
+    byId("portComboMenu")
       .querySelector<HTMLElement>('[data-value="UDP"]')!
       .click();
     await flush();
-    expect(el("portComboMenu").style.display).toBe("none");
+    expect(byId("portComboMenu").style.display).toBe("none");
     expect(text("portComboText")).toBe("UDP");
-    expect(el<HTMLSelectElement>("portSelect").value).toBe("UDP");
-    expect(el("netLocalPort").style.display).not.toBe("none");
+    expect(byId<HTMLSelectElement>("portSelect").value).toBe("UDP");
+    expect(byId("netLocalPort").style.display).not.toBe("none");
     expect(JSON.parse(localStorage.getItem("serialSettings")!).lastPort).toBe(
       "UDP",
     );
@@ -134,10 +101,10 @@ describe("connection panel in the window", () => {
 
   // Pseudo-terminals, by-id links and ports without a driver report are not in the list.
   it("opens a typed device path as a serial port and remembers it", async () => {
-    const wrapper = await mountApp();
-    el("portCombo").click();
+    const wrapper = await mountWindow();
+    byId("portCombo").click();
     await flush(20);
-    const item = el("portComboMenu").querySelector<HTMLElement>(
+    const item = byId("portComboMenu").querySelector<HTMLElement>(
       '[data-value="PATH"]',
     )!;
     expect(item.querySelector(".port-menu-path")?.textContent).toBe(
@@ -146,16 +113,16 @@ describe("connection panel in the window", () => {
     item.click();
     await flush();
     expect(text("portComboText")).toBe("Device path");
-    el("connectBtn").click();
+    byId("connectBtn").click();
     await flush(30);
-    expect(toasts()).toContain("Please enter a device path");
+    expect(toastTexts()).toContain("Please enter a device path");
     expect(shell.names()).not.toContain("serial_open");
-    const input = el<HTMLInputElement>("devicePathInput");
+    const input = byId<HTMLInputElement>("devicePathInput");
     input.value = " /dev/serial/by-id/usb-Acme_1234-if00 ";
     input.dispatchEvent(new Event("input"));
     input.dispatchEvent(new Event("change"));
     await flush();
-    el("connectBtn").click();
+    byId("connectBtn").click();
     await flush(30);
     const open = shell.calls.find((c) => c.cmd === "serial_open")!;
     expect(open.args.path).toBe("/dev/serial/by-id/usb-Acme_1234-if00");
@@ -163,9 +130,9 @@ describe("connection panel in the window", () => {
     expect(text("sbBaud")).toBe("115200 bps");
     wrapper.unmount();
 
-    const again = await mountApp();
+    const again = await mountWindow();
     expect(text("portComboText")).toBe("Device path");
-    expect(el<HTMLInputElement>("devicePathInput").value).toBe(
+    expect(byId<HTMLInputElement>("devicePathInput").value).toBe(
       "/dev/serial/by-id/usb-Acme_1234-if00",
     );
     again.unmount();
@@ -180,23 +147,23 @@ describe("connection panel in the window", () => {
   ])(
     "refuses %s with %j before asking the core",
     async (mode, fields, toast) => {
-      const wrapper = await mountApp();
-      el("portCombo").click();
+      const wrapper = await mountWindow();
+      byId("portCombo").click();
       await flush(20);
-      el("portComboMenu")
+      byId("portComboMenu")
         .querySelector<HTMLElement>(`[data-value="${mode}"]`)!
         .click();
       await flush();
       for (const [id, value] of Object.entries(fields)) {
-        const input = el<HTMLInputElement>(id);
+        const input = byId<HTMLInputElement>(id);
         input.value = value;
         input.dispatchEvent(new Event("input"));
         input.dispatchEvent(new Event("change"));
       }
       await flush();
-      el("connectBtn").click();
+      byId("connectBtn").click();
       await flush(30);
-      expect(toasts()).toContain(toast);
+      expect(toastTexts()).toContain(toast);
       expect(shell.names()).not.toContain("serial_open");
       wrapper.unmount();
     },
@@ -209,9 +176,11 @@ describe("connection panel in the window", () => {
     "names parity and flow control in the interface's language (%s)",
     async (lang, parity, flow) => {
       localStorage.setItem("serialLang", lang);
-      const wrapper = await mountApp();
+      const wrapper = await mountWindow();
       const options = (id: string) =>
-        Array.from(el<HTMLSelectElement>(id).options).map((o) => o.text.trim());
+        Array.from(byId<HTMLSelectElement>(id).options).map((o) =>
+          o.text.trim(),
+        );
       expect(options("parity")).toEqual(parity);
       expect(options("flowControl")).toEqual(flow);
       wrapper.unmount();
@@ -219,35 +188,35 @@ describe("connection panel in the window", () => {
   );
 
   it("switches the baud field to manual entry and back", async () => {
-    const wrapper = await mountApp();
-    const pen = el("baudPenIcon");
+    const wrapper = await mountWindow();
+    const pen = byId("baudPenIcon");
     expect(pen.getAttribute("title")).toBe("Switch to manual input");
     expect(pen.getAttribute("aria-label")).toBe("Enter baud rate manually");
-    el<HTMLSelectElement>("baudRateSelect").dispatchEvent(
+    byId<HTMLSelectElement>("baudRateSelect").dispatchEvent(
       new MouseEvent("dblclick"),
     );
     await flush();
-    const manual = el<HTMLInputElement>("baudRateManualInput");
+    const manual = byId<HTMLInputElement>("baudRateManualInput");
     expect(manual.value).toBe("115200");
     expect(manual.style.display).not.toBe("none");
-    expect(el("baudRateSelect").style.display).toBe("none");
+    expect(byId("baudRateSelect").style.display).toBe("none");
     expect(document.activeElement).toBe(manual);
     expect(pen.getAttribute("aria-pressed")).toBe("true");
     expect(pen.getAttribute("title")).toBe("Switch to preset selection");
-    expect(el<HTMLInputElement>("baudRateManual").checked).toBe(true);
+    expect(byId<HTMLInputElement>("baudRateManual").checked).toBe(true);
     pen.click();
     await flush();
-    expect(el("baudRateSelect").style.display).not.toBe("none");
+    expect(byId("baudRateSelect").style.display).not.toBe("none");
     wrapper.unmount();
   });
 
   it("with RTS/CTS disables the RTS button and explains why", async () => {
-    const wrapper = await mountApp();
-    const flow = el<HTMLSelectElement>("flowControl");
+    const wrapper = await mountWindow();
+    const flow = byId<HTMLSelectElement>("flowControl");
     flow.value = "rtscts";
     flow.dispatchEvent(new Event("change"));
     await flush();
-    const rts = el<HTMLButtonElement>("sigRTS");
+    const rts = byId<HTMLButtonElement>("sigRTS");
     expect(rts.disabled).toBe(true);
     expect(rts.title).toBe(
       "RTS is automatically managed by RTS/CTS flow control",
@@ -263,23 +232,23 @@ describe("connection panel in the window", () => {
       ok: true,
       value: [{ path: "/dev/ttyUSB0", vendorId: "1A86", productId: "7523" }],
     }));
-    const wrapper = await mountApp();
+    const wrapper = await mountWindow();
     expect(text("sbConnState")).toBe("Disconnected");
     expect(text("sbPort")).toBe("/dev/ttyUSB0");
     expect(text("sbBaud")).toBe("115200 bps");
-    expect(el("portLed").title).toBe("Disconnected");
-    el("connectBtn").click();
+    expect(byId("portLed").title).toBe("Disconnected");
+    byId("connectBtn").click();
     await flush(30);
-    expect(el("portLed").classList.contains("connected")).toBe(true);
-    expect(el("portLed").title).toBe("Connected");
+    expect(byId("portLed").classList.contains("connected")).toBe(true);
+    expect(byId("portLed").title).toBe("Connected");
     expect(text("connectBtn")).toBe("Close");
-    expect(el("statusBar").classList.contains("connected")).toBe(true);
+    expect(byId("statusBar").classList.contains("connected")).toBe(true);
     expect(text("sbConnState")).toBe("Connected — CH340");
     expect(text("status")).toBe("Connected");
-    el("connectBtn").click();
+    byId("connectBtn").click();
     await flush(30);
     expect(text("connectBtn")).toBe("Open");
-    expect(el("portLed").classList.contains("connected")).toBe(false);
+    expect(byId("portLed").classList.contains("connected")).toBe(false);
     wrapper.unmount();
   });
 
@@ -293,10 +262,10 @@ describe("connection panel in the window", () => {
         parity: "even",
       }),
     );
-    const wrapper = await mountApp();
-    expect(el<HTMLInputElement>("baudRateManualInput").value).toBe("250000");
-    expect(el<HTMLSelectElement>("dataBits").value).toBe("7");
-    expect(el<HTMLSelectElement>("parity").value).toBe("even");
+    const wrapper = await mountWindow();
+    expect(byId<HTMLInputElement>("baudRateManualInput").value).toBe("250000");
+    expect(byId<HTMLSelectElement>("dataBits").value).toBe("7");
+    expect(byId<HTMLSelectElement>("parity").value).toBe("even");
     expect(text("sbBaud")).toBe("250000 bps");
     expect(shell.names()).toContain("serial_close");
     wrapper.unmount();

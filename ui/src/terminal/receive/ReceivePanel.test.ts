@@ -9,31 +9,25 @@ import {
 } from "vitest";
 import {
   flush,
-  installFakeShell,
   removeFakeShell,
   type FakeShell,
 } from "../../testing/fakeShell";
+import {
+  byId,
+  freshWindowState,
+  loadWindowModules,
+  mountWindow,
+  toastTexts,
+} from "../../testing/mountWindow";
 
-// The whole window: the receive section, the main area and the status bar as the user sees them.
+// The window with the terminal's hooks of the same module load, to route data as the core does.
 async function mountApp() {
-  vi.resetModules();
-  const { mount } = await import("@vue/test-utils");
-  const { createPinia } = await import("pinia");
-  const { default: App } = await import("../../app/App.vue");
-  const hooks = await import("../terminalHooks");
-  const wrapper = mount(App, {
-    global: { plugins: [createPinia()] },
-    attachTo: document.body,
-  });
-  await flush(20);
-  return { wrapper, hooks: hooks.terminalHooks };
+  const wrapper = await mountWindow();
+  const { terminalHooks } = await import("../terminalHooks");
+  return { wrapper, hooks: terminalHooks };
 }
 
-const el = <T extends HTMLElement = HTMLElement>(id: string) =>
-  document.getElementById(id) as T;
 const stored = () => JSON.parse(localStorage.getItem("serialSettings") ?? "{}");
-const toasts = () =>
-  Array.from(document.querySelectorAll(".toast")).map((t) => t.textContent);
 
 function change(
   input: HTMLInputElement | HTMLSelectElement,
@@ -47,23 +41,10 @@ function change(
 describe("receive view in the window", () => {
   let shell: FakeShell;
 
-  beforeAll(async () => {
-    await import("../../app/App.vue");
-  }, 60_000);
+  beforeAll(loadWindowModules, 60_000);
 
   beforeEach(() => {
-    localStorage.clear();
-    localStorage.setItem("serialLang", "en");
-    // A returning user of this version: no welcome screen, no release notes.
-    localStorage.setItem("serial.welcome.completed.v1", "done");
-    localStorage.setItem("serial.lastVersion", "1.6.1");
-    document.body.innerHTML = "";
-    shell = installFakeShell();
-    shell.handlers.set("window_is_maximized", () => ({
-      ok: true,
-      value: false,
-    }));
-    shell.handlers.set("serial_list", () => ({ ok: true, value: [] }));
+    shell = freshWindowState();
   });
   afterEach(removeFakeShell);
 
@@ -87,38 +68,39 @@ describe("receive view in the window", () => {
     });
     hooks().addSysLine("[SYS] Port closed\n");
     await flush();
-    expect(el("receiveArea").textContent).toBe("hello\r\n[SYS] Port closed");
+    expect(byId("receiveArea").textContent).toBe("hello\r\n[SYS] Port closed");
     await new Promise((r) => requestAnimationFrame(r));
-    expect([el("sbRxBytes").textContent, el("sbRxFrames").textContent]).toEqual(
-      ["7", "1"],
-    );
-    el("resetCountersBtn").click();
+    expect([
+      byId("sbRxBytes").textContent,
+      byId("sbRxFrames").textContent,
+    ]).toEqual(["7", "1"]);
+    byId("resetCountersBtn").click();
     await new Promise((r) => requestAnimationFrame(r));
     await flush();
-    expect(el("sbRxBytes").textContent).toBe("0");
+    expect(byId("sbRxBytes").textContent).toBe("0");
     wrapper.unmount();
   });
 
   it("saves the controls, shows the rows of the chosen mode and warns about an invalid rule", async () => {
     const { wrapper } = await mountApp();
-    change(el<HTMLSelectElement>("frameMode"), "custom");
+    change(byId<HTMLSelectElement>("frameMode"), "custom");
     await flush();
-    expect(el("rxCustomRows").style.display).toBe("");
-    expect(el("rxProtocolRow").style.display).toBe("none");
-    change(el<HTMLInputElement>("frameTail"), "");
+    expect(byId("rxCustomRows").style.display).toBe("");
+    expect(byId("rxProtocolRow").style.display).toBe("none");
+    change(byId<HTMLInputElement>("frameTail"), "");
     await flush();
-    expect(toasts()).toContain(
+    expect(toastTexts()).toContain(
       "Invalid custom frame settings, using idle timeout",
     );
-    change(el<HTMLInputElement>("frameTimeout"), "");
+    change(byId<HTMLInputElement>("frameTimeout"), "");
     await flush();
-    expect(el<HTMLInputElement>("frameTimeout").value).toBe("100");
-    change(el<HTMLSelectElement>("frameKind"), "fixed");
+    expect(byId<HTMLInputElement>("frameTimeout").value).toBe("100");
+    change(byId<HTMLSelectElement>("frameKind"), "fixed");
     await flush();
-    change(el<HTMLInputElement>("frameLength"), "16");
-    change(el<HTMLInputElement>("autoFrame"), false);
+    change(byId<HTMLInputElement>("frameLength"), "16");
+    change(byId<HTMLInputElement>("autoFrame"), false);
     await flush();
-    expect(el<HTMLSelectElement>("frameMode").disabled).toBe(true);
+    expect(byId<HTMLSelectElement>("frameMode").disabled).toBe(true);
     expect(stored()).toMatchObject({
       frameMode: "custom",
       frameKind: "fixed",
@@ -143,13 +125,13 @@ describe("receive view in the window", () => {
   it("keeps the chart's and the receive panel's protocol in step", async () => {
     shell.handlers.set("wave_protocol", () => ({ ok: true, value: null }));
     const { wrapper, hooks } = await mountApp();
-    change(el<HTMLSelectElement>("frameMode"), "protocol");
-    change(el<HTMLSelectElement>("rxProtocol"), "justfloat");
+    change(byId<HTMLSelectElement>("frameMode"), "protocol");
+    change(byId<HTMLSelectElement>("rxProtocol"), "justfloat");
     await flush();
-    expect(el<HTMLSelectElement>("chartProtocol").value).toBe("justfloat");
-    change(el<HTMLSelectElement>("chartProtocol"), "firewater");
+    expect(byId<HTMLSelectElement>("chartProtocol").value).toBe("justfloat");
+    change(byId<HTMLSelectElement>("chartProtocol"), "firewater");
     await flush();
-    expect(el<HTMLSelectElement>("rxProtocol").value).toBe("firewater");
+    expect(byId<HTMLSelectElement>("rxProtocol").value).toBe("firewater");
     expect(
       shell.calls
         .filter((c) => c.cmd === "wave_protocol")
@@ -164,14 +146,14 @@ describe("receive view in the window", () => {
       frames: [],
     });
     await flush();
-    expect(el("receiveArea").textContent).toContain("LF \\n");
+    expect(byId("receiveArea").textContent).toContain("LF \\n");
     wrapper.unmount();
   });
 
   it("switches the encoding from the status bar menu and remembers it", async () => {
     const { wrapper } = await mountApp();
-    expect(el("sbEncoding").textContent?.trim()).toBe("UTF-8");
-    el("sbEncoding").click();
+    expect(byId("sbEncoding").textContent?.trim()).toBe("UTF-8");
+    byId("sbEncoding").click();
     await flush();
     const items = Array.from(
       document.querySelectorAll<HTMLElement>(".encoding-item"),
@@ -180,17 +162,17 @@ describe("receive view in the window", () => {
     expect(items[0].textContent).toContain("✓");
     items.find((i) => i.dataset.value === "gbk")!.click();
     await flush();
-    expect(el("encodingMenu")).toBeNull();
-    expect(el("sbEncoding").textContent?.trim()).toBe("GBK");
+    expect(byId("encodingMenu")).toBeNull();
+    expect(byId("sbEncoding").textContent?.trim()).toBe("GBK");
     expect(stored().encoding).toBe("gbk");
     wrapper.unmount();
   });
 
   it("says there is nothing to save for an empty log and opens no dialog", async () => {
     const { wrapper } = await mountApp();
-    el("saveDataBtn").click();
+    byId("saveDataBtn").click();
     await flush();
-    expect(toasts()).toContain("Nothing to save");
+    expect(toastTexts()).toContain("Nothing to save");
     expect(shell.names()).not.toContain("save_text_file");
     wrapper.unmount();
   });
@@ -199,14 +181,14 @@ describe("receive view in the window", () => {
     shell.handlers.set("save_text_file", () => ({ ok: true, value: true }));
     const { wrapper, hooks } = await mountApp();
     hooks().addSysLine("[SYS] 串口已打开\n");
-    el("saveDataBtn").click();
+    byId("saveDataBtn").click();
     await vi.waitFor(() => expect(shell.names()).toContain("save_text_file"));
     const call = shell.pending("save_text_file")!;
     expect(call.args.filename).toMatch(/^serial-\d{8}-\d{6}\.txt$/);
     // One string, not an array of byte values: a full log must not stall the window.
     expect(call.args.content).toBe("[SYS] 串口已打开\n");
     await flush();
-    expect(toasts()).toContain("Saved");
+    expect(toastTexts()).toContain("Saved");
     wrapper.unmount();
   });
 });
