@@ -138,9 +138,14 @@ export class ReceiveArea {
    * Lays out kept lines, at most `budget` characters of them but at least one line: first
    * those after the screen's last line, then those before its first. With `newestFirst` an
    * empty screen starts from the newest line and grows upwards, so the newest text shows at
-   * once; otherwise it starts from the oldest kept line.
+   * once; otherwise it starts from the oldest kept line. `beforeAbove` runs once, before the
+   * first line goes above the screen.
    */
-  layOut(budget: number, newestFirst: boolean): LaidOut {
+  layOut(
+    budget: number,
+    newestFirst: boolean,
+    beforeAbove: () => void = () => {},
+  ): LaidOut {
     const out: LaidOut = { els: [], above: false };
     if (this.from === this.to)
       this.from = this.to = newestFirst ? this.lines.length : this.head;
@@ -153,6 +158,7 @@ export class ReceiveArea {
       if (out.els.length > 0 && placed > budget) break;
       if (below) this.to++;
       else {
+        if (!out.above) beforeAbove();
         this.from--;
         out.above = true;
       }

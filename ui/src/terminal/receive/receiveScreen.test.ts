@@ -95,12 +95,13 @@ describe("laying out only what the screen keeps", () => {
   });
 
   it.each([
-    ["following the newest data", true, false],
-    ["with the user reading older text", false, false],
-    ["with the search bar opened halfway", true, true],
+    ["following the newest data", true, false, false],
+    ["with the user reading older text", false, false, false],
+    ["with the user scrolling up halfway", true, false, true],
+    ["with the search bar opened halfway", true, true, false],
   ])(
     "ends with the screen the simple way leaves, %s, and shows a contiguous run on the way",
-    (_name, following, searching) => {
+    (_name, following, searching, scrollsUp) => {
       let remarks = 0;
       let barShown = false;
       undo = setReceiveOutlets({
@@ -134,6 +135,7 @@ describe("laying out only what the screen keeps", () => {
         barShown = false;
         for (let i = 0; i < 30; i++) {
           if (searching && i === 15) barShown = true;
+          if (scrollsUp && i === 15) follow.following = false;
           const text = textOf(rand, sizeOf(rand, maxChars));
           for (const step of layoutSteps(text, STEP_CHARS)) {
             starts.add(received.length);

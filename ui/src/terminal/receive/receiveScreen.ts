@@ -163,13 +163,15 @@ export class ReceiveScreen {
     const searching = search.barShown();
     // Hits are counted in screen order, so text still to go above is placed now.
     if (searching && area.fillingAbove) budget = Infinity;
-    const heightBefore = following ? 0 : area.el.scrollHeight;
+    let heightBefore = 0;
     // A short piece reads best from its start; a long one would keep the newest text waiting.
     const newestFirst =
       following &&
       !searching &&
       area.waitingChars > CATCH_UP_BACKLOG * STEP_CHARS;
-    const laid = area.layOut(budget, newestFirst);
+    const laid = area.layOut(budget, newestFirst, () => {
+      if (!following) heightBefore = area.el.scrollHeight;
+    });
     if (laid.above && !following) {
       // Text placed above what the user reads moves it down; keep it where it was.
       area.el.scrollTop += area.el.scrollHeight - heightBefore;
@@ -224,7 +226,13 @@ export class ReceiveScreen {
     const area = this.area!;
     const following = this.follow?.following ?? true;
     const maxChars = this.settings.maxChars();
-    const heightBefore = following ? 0 : area.el.scrollHeight;
+    // Reading the height lays the page out; only a trim needs it.
+    let incoming = 0;
+    for (const step of steps) incoming += step.length;
+    const heightBefore =
+      following || area.charCount + incoming <= maxChars
+        ? 0
+        : area.el.scrollHeight;
     let removed = 0;
     for (const step of steps) {
       area.append(step, role, own, atLineStart);
