@@ -54,6 +54,11 @@ export class ReceiveArea {
     return this.lines.length - this.head;
   }
 
+  /** Lines newer than the screen's last are still to be laid out below it. */
+  get fillingBelow(): boolean {
+    return this.to < this.lines.length;
+  }
+
   /** Lines older than the screen's first are still to be laid out above it. */
   get fillingAbove(): boolean {
     return this.from < this.to && this.from > this.head;

@@ -104,7 +104,15 @@ export class ReceiveScreen {
     if (this.pendingRxTimer === null)
       this.pendingRxTimer = setTimeout(() => {
         this.pendingRxTimer = null;
-        this.drawPending(false);
+        // A short backlog below goes first, as it did with one step a turn; a long one does
+        // not hold newer text back.
+        const area = this.area;
+        if (
+          area?.fillingBelow &&
+          area.waitingChars < CATCH_UP_BACKLOG * STEP_CHARS
+        )
+          this.armDraw();
+        else this.drawPending(false);
       }, DRAW_DELAY_MS);
   }
 
