@@ -174,7 +174,12 @@ describe("framing, encodings, clearing and saving with an echoing device", () =>
     const received = Number(await text(app, "sbRxBytes"));
     await click(app, "clearDataBtn");
     await waitUntil(app, `return ${AREA} === ""`, "an empty receive area");
-    expect(Number(await text(app, "sbRxBytes"))).toBe(received);
+    // The counter is repainted at most every 250 ms, so it may still catch up with the bytes of
+    // the previous case; a reset would show fewer than before.
+    expect(Number(await text(app, "sbRxBytes"))).toBeGreaterThanOrEqual(
+      received,
+    );
+    expect(received).toBeGreaterThan(0);
   });
 
   it("saves the log as shown, as UTF-8 text", async () => {

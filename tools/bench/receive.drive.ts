@@ -52,7 +52,7 @@ const PROBES = `
   };
   const frame = () => {
     const line = newestRx();
-    const text = line ? line.textContent.slice(-64) : "";
+    const text = line ? line.textContent.slice(-160) : "";
     if (text !== last) { last = text; window.__tail.push([Date.now(), text]); }
     requestAnimationFrame(frame);
   };
@@ -66,6 +66,14 @@ const PROBES = `
   };
   setTimeout(probe, 10);
   window.__probeStart = performance.now();`;
+
+// The time of the newest whole line in a tail of the screen: a piece of a frame often ends
+// inside a line, and the line before it is the newest one shown whole.
+function newestLineTime(tail: string): [string, number] | null {
+  const all = Array.from(tail.matchAll(/t=([\d.]+)s\n/g));
+  const last = all[all.length - 1];
+  return last ? [last[0], Number(last[1])] : null;
+}
 
 async function run(label: string, linesPerSecond: number): Promise<void> {
   const sim = await startTextSim(linesPerSecond);
@@ -134,9 +142,9 @@ async function run(label: string, linesPerSecond: number): Promise<void> {
     const lags: number[] = [];
     let final: [number, string] | null = null;
     for (const [at, tail] of page.tail) {
-      const t = /t=([\d.]+)s\n$/.exec(tail);
+      const t = newestLineTime(tail);
       if (!t) continue;
-      lags.push(at - (sim.startedAt + Number(t[1]) * 1000));
+      lags.push(at - (sim.startedAt + t[1] * 1000));
       final = [at, tail];
     }
     const sorted = [...lags].sort((a, b) => a - b);
@@ -148,7 +156,7 @@ async function run(label: string, linesPerSecond: number): Promise<void> {
     }
     const pick = (q: number) =>
       sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-    const lastT = Number(/t=([\d.]+)s\n$/.exec(final![1])![1]);
+    const lastT = newestLineTime(final![1])![1];
     const endLag = final![0] - lastByteAt;
     const rss = procs.map((p) => {
       try {
@@ -164,7 +172,7 @@ async function run(label: string, linesPerSecond: number): Promise<void> {
       [
         `== ${label}: ${linesPerSecond} lines/s for ${SECONDS + 3} s (${stats})`,
         `  offered ${(offered / (SECONDS + 3) / 1e6).toFixed(2)} MB/s; sent after the open ${sent} bytes; counted by the page ${page.rx} bytes`,
-        `  lag from sending a line to showing it (${lags.length} samples: newest text ending a line): median ${pick(0.5)} ms, 95 % ${pick(0.95)} ms, max ${sorted[sorted.length - 1]} ms`,
+        `  lag from sending a line to showing it (${lags.length} samples: the newest whole line on screen): median ${pick(0.5)} ms, 95 % ${pick(0.95)} ms, max ${sorted[sorted.length - 1]} ms`,
         `  display updates per second, every 10 s: ${Array.from(rates, (r) => (r ?? 0).toFixed(1)).join(", ")}`,
         `  last line shown: t=${lastT} s of ${SECONDS + 3} s, ${endLag} ms after the simulator ended`,
         `  main thread of the web process: ${cpu.map((c) => `${(c * 100).toFixed(0)} %`).join(", ")} of one core; timer-probe lateness ${((page.late / page.span) * 100).toFixed(0)} % of the time`,

@@ -1,6 +1,7 @@
 // The drawing side of the receive view: received entries wait up to 50 ms and are drawn
 // together, newest first within the character budget; echo and system lines are drawn at once.
-// Drawn entries are always whole: text too long to lay out at once goes on screen in steps.
+// Drawn entries are always whole; the area lays long text out in steps over several turns, the
+// newest first while the view follows, skipping what the screen would not keep anyway.
 
 import type { FollowArea } from "./followArea";
 import {
@@ -21,7 +22,7 @@ const QUEUE_CUT = 4096;
 /** The most text laid out in one go, and the pause between such steps. */
 export const STEP_CHARS = 4096;
 export const STEP_DELAY_MS = 16;
-/** Steps laid out in one turn while a newer batch waits (the page lays them out together)... */
+/** Steps laid out in one turn (the page lays them out together)... */
 export const CATCH_UP_STEPS = 3;
 /** ...once this many steps are still to go; a short backlog goes one step a turn. */
 export const CATCH_UP_BACKLOG = 8;
@@ -65,9 +66,6 @@ export class ReceiveScreen {
   rxLineStart = true;
   area: ReceiveArea | null = null;
   follow: FollowArea | null = null;
-  /** Received text still to be laid out, in order, and whether it starts a line. */
-  private steps: string[] = [];
-  private stepsAtLineStart = true;
   private stepTimer: ReturnType<typeof setTimeout> | null = null;
 
   constructor(private readonly settings: ScreenSettings) {}
@@ -106,8 +104,14 @@ export class ReceiveScreen {
     if (this.pendingRxTimer === null)
       this.pendingRxTimer = setTimeout(() => {
         this.pendingRxTimer = null;
-        // A batch still being laid out goes first; this one waits for it.
-        if (this.steps.length > 0) this.armDraw();
+        // A short backlog below goes first, as it did with one step a turn; a long one does
+        // not hold newer text back.
+        const area = this.area;
+        if (
+          area?.fillingBelow &&
+          area.waitingChars < CATCH_UP_BACKLOG * STEP_CHARS
+        )
+          this.armDraw();
         else this.drawPending(false);
       }, DRAW_DELAY_MS);
   }
@@ -122,7 +126,6 @@ export class ReceiveScreen {
   private dropSteps(): void {
     if (this.stepTimer !== null) clearTimeout(this.stepTimer);
     this.stepTimer = null;
-    this.steps = [];
   }
 
   /** Draws what waits. Called before an echo or system line, everything is drawn at once. */
@@ -131,46 +134,74 @@ export class ReceiveScreen {
     this.pendingRx = [];
     if (this.pendingRxTimer !== null) clearTimeout(this.pendingRxTimer);
     this.pendingRxTimer = null;
-    if (now) this.finishSteps();
-    if (batch.length === 0 || !this.area) return;
-    const from = newestWithin(
-      batch.length,
-      (i) => entrySize(batch[i]),
-      this.budget(),
-    );
-    this.drawLine(batch.slice(from), "rx", false);
+    if (batch.length > 0 && this.area) {
+      const from = newestWithin(
+        batch.length,
+        (i) => entrySize(batch[i]),
+        this.budget(),
+      );
+      this.drawLine(batch.slice(from), "rx", false);
+    }
     if (now) this.finishSteps();
   }
 
   private finishSteps(): void {
-    while (this.steps.length > 0) this.nextStep();
+    this.layOut(Infinity);
   }
 
   private nextStep(): void {
-    if (this.stepTimer !== null) clearTimeout(this.stepTimer);
-    this.stepTimer = null;
-    // One step per turn; while a newer batch waits behind a long backlog, a few more, so a fast
-    // stream's newest text is not held back for dozens of turns.
-    let laid = 0;
-    do {
-      const text = this.steps.shift();
-      if (text === undefined) return;
-      this.appendText(text, "rx", false, this.stepsAtLineStart);
-      this.stepsAtLineStart = text.endsWith("\n");
-    } while (
-      this.steps.length >= CATCH_UP_BACKLOG &&
-      this.pendingRx.length > 0 &&
-      ++laid < CATCH_UP_STEPS
-    );
-    if (this.steps.length > 0)
+    const waiting = this.area?.waitingChars ?? 0;
+    // One step per turn; a long backlog a few more, so a fast stream is not held back for
+    // dozens of turns.
+    const steps = waiting >= CATCH_UP_BACKLOG * STEP_CHARS ? CATCH_UP_STEPS : 1;
+    this.layOut(steps * STEP_CHARS);
+  }
+
+  /**
+   * Lays out about `budget` characters of what the area keeps, and schedules the rest. While
+   * the view follows the newest data, a screen emptied by a long piece fills from its newest
+   * line upwards; while the user reads older text or searches, it fills from the oldest.
+   */
+  private layOut(budget: number): void {
+    this.dropSteps();
+    const area = this.area;
+    if (!area || area.waitingChars === 0) return;
+    const following = this.follow?.following ?? true;
+    const search = receiveOutlets().search;
+    const searching = search.barShown();
+    // Hits are counted in screen order, so text still to go above is placed now.
+    if (searching && area.fillingAbove) budget = Infinity;
+    let heightBefore = 0;
+    // A short piece reads best from its start; a long one would keep the newest text waiting.
+    const newestFirst =
+      following &&
+      !searching &&
+      area.waitingChars > CATCH_UP_BACKLOG * STEP_CHARS;
+    const laid = area.layOut(budget, newestFirst, () => {
+      if (!following) heightBefore = area.el.scrollHeight;
+    });
+    if (laid.above && !following) {
+      // Text placed above what the user reads moves it down; keep it where it was.
+      area.el.scrollTop += area.el.scrollHeight - heightBefore;
+      this.follow?.rememberPosition();
+    }
+    if (laid.above && searching) search.remark();
+    else for (const el of laid.els) search.markHits(el);
+    if (following) this.follow?.requestBottom();
+    if (area.waitingChars > 0)
       this.stepTimer = setTimeout(() => this.nextStep(), STEP_DELAY_MS);
   }
 
   /**
    * The line element for `entries` (two when a full block is continued). Received text longer
-   * than one step is laid out over several turns, from its start.
+   * than one step is kept as several lines and laid out over several turns.
    */
-  drawLine(entries: readonly LogEntry[], role: Role, own: boolean): void {
+  drawLine(
+    entries: readonly LogEntry[],
+    role: Role,
+    own: boolean,
+    layOutNow = true,
+  ): void {
     if (!this.area) return;
     const atLineStart = this.rxLineStart;
     const texts: string[] = [];
@@ -188,34 +219,41 @@ export class ReceiveScreen {
     let text = texts.join("");
     if (own) text = withoutOneBreak(text);
     if (text === "") return;
-    if (own || text.length <= STEP_CHARS) {
-      this.appendText(text, role, own, atLineStart);
-      return;
-    }
-    this.steps = layoutSteps(text, STEP_CHARS);
-    this.stepsAtLineStart = atLineStart;
-    this.nextStep();
+    const steps = own ? [text] : layoutSteps(text, STEP_CHARS);
+    this.keep(steps, role, own, atLineStart);
+    if (layOutNow) this.layOut(STEP_CHARS);
   }
 
-  private appendText(
-    text: string,
+  /** Appends the steps to what the area keeps, trimming after each as its screen would. */
+  private keep(
+    steps: readonly string[],
     role: Role,
     own: boolean,
     atLineStart: boolean,
   ): void {
-    const area = this.area;
-    if (!area) return;
+    const area = this.area!;
     const following = this.follow?.following ?? true;
-    const search = receiveOutlets().search;
-    for (const el of area.append(text, role, own, atLineStart))
-      search.markHits(el);
     const maxChars = this.settings.maxChars();
-    if (area.charCount > maxChars) {
-      area.trim(maxChars, !following);
-      if (!following) this.follow?.rememberPosition();
-      search.dropVanished();
+    // Reading the height lays the page out; only a trim needs it.
+    let incoming = 0;
+    for (const step of steps) incoming += step.length;
+    const heightBefore =
+      following || area.charCount + incoming <= maxChars
+        ? 0
+        : area.el.scrollHeight;
+    let removed = 0;
+    for (const step of steps) {
+      area.append(step, role, own, atLineStart);
+      atLineStart = step.endsWith("\n");
+      if (area.charCount > maxChars) removed += area.trim(maxChars);
     }
-    if (following) this.follow?.requestBottom();
+    if (removed === 0) return;
+    if (!following) {
+      // The visible text stays put when lines above it go.
+      area.el.scrollTop -= heightBefore - area.el.scrollHeight;
+      this.follow?.rememberPosition();
+    }
+    receiveOutlets().search.dropVanished();
   }
 
   /** Empties the area and draws the newest part of the log, each entry as its own element. */
@@ -231,9 +269,10 @@ export class ReceiveScreen {
     this.rxLineStart = lineStartBefore(entries, from);
     for (let i = from; i < entries.length; i++) {
       const entry = entries[i];
-      this.drawLine([entry], entry.type, entry.type !== "rx");
-      this.finishSteps();
+      this.drawLine([entry], entry.type, entry.type !== "rx", false);
     }
+    // All at once and from the top: the search marks the whole area next anyway.
+    this.area.layOut(Infinity, false);
     receiveOutlets().search.remark();
     this.follow?.follow();
   }

@@ -143,34 +143,34 @@ describe("the receive view", () => {
       expect(p.textContent!.length).toBeLessThanOrEqual(STEP_CHARS);
   });
 
-  it("lays out a few steps a turn while a newer batch waits behind a long backlog, ending with the same text", () => {
+  it("lays a long piece out newest first, a few steps a turn, and ends with the same text", () => {
     const lines = (from: number) =>
       Array.from({ length: 7000 }, (_, i) => `line ${from + i}\n`).join("");
     const first = lines(0);
     const second = lines(7000);
     expect(first.length).toBeGreaterThan((CATCH_UP_BACKLOG + 2) * STEP_CHARS);
-    // Alone, one step a turn.
     rig = receiveRig();
     rig.piece(first);
     rig.draw();
+    const one = rig.shown();
+    expect(one.length).toBeLessThanOrEqual(STEP_CHARS);
+    expect(first.endsWith(one)).toBe(true);
     rig.draw(STEP_DELAY_MS);
-    const alone = rig.shown().length;
-    rig.dispose();
-    // With the next batch waiting, CATCH_UP_STEPS a turn, and in the same order.
-    rig = receiveRig();
-    rig.piece(first);
-    rig.draw();
-    const one = rig.shown().length;
+    const caughtUp = rig.shown();
+    expect(caughtUp.length - one.length).toBeGreaterThan(STEP_CHARS);
+    expect(caughtUp.length - one.length).toBeLessThanOrEqual(
+      CATCH_UP_STEPS * STEP_CHARS,
+    );
+    expect(first.endsWith(caughtUp)).toBe(true);
+    // A newer piece goes below at once; what is left of the older one still goes above it.
     rig.piece(second);
-    rig.draw(STEP_DELAY_MS);
-    const caughtUp = rig.shown().length;
-    expect(caughtUp - one).toBeGreaterThan(alone - one);
-    expect(caughtUp - one).toBeLessThanOrEqual(CATCH_UP_STEPS * STEP_CHARS);
-    expect(first.startsWith(rig.shown())).toBe(true);
+    rig.draw();
+    const both = first + second;
+    expect(both.includes(rig.shown())).toBe(true);
     rig.draw(STEP_DELAY_MS * 60 + 50);
     rig.end();
     rig.draw(STEP_DELAY_MS * 60 + 50);
-    expect(rig.shown()).toBe(first + second);
+    expect(rig.shown()).toBe(both);
   });
 
   // A packet is never shown without its header, nor with a byte that was not received.
