@@ -119,6 +119,30 @@ describe("device list", () => {
     stop();
   });
 
+  it("keeps no refresh timer while connected, and refreshes again after the close", async () => {
+    vi.useFakeTimers();
+    t = await loadConnection("en");
+    let ports = [{ path: "/dev/ttyUSB0" }];
+    t.shell.handlers.set("serial_list", () => ({ ok: true, value: ports }));
+    const stop = t.startup.startConnection();
+    await vi.advanceTimersByTimeAsync(0);
+    const disconnectedTimers = vi.getTimerCount();
+
+    await t.session.togglePort();
+    await flush();
+    expect(t.connection.isConnected).toBe(true);
+    expect(vi.getTimerCount()).toBe(disconnectedTimers - 1);
+
+    ports = [{ path: "/dev/ttyUSB0" }, { path: "/dev/ttyACM0" }];
+    await t.session.togglePort();
+    await flush();
+    expect(t.connection.isConnected).toBe(false);
+    await vi.advanceTimersByTimeAsync(1500);
+    expect(t.ports.entries.map((e) => e.value)).toContain("/dev/ttyACM0");
+    stop();
+    expect(vi.getTimerCount()).toBe(disconnectedTimers - 1);
+  });
+
   it("scans in BLE mode once, listing named devices first", async () => {
     t = await loadConnection("en");
     t.shell.handlers.set("ble_scan", () => ({

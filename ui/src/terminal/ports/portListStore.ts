@@ -2,7 +2,14 @@
 // the pseudo-ports and the Bluetooth scan.
 
 import { defineStore } from "pinia";
-import { computed, onScopeDispose, reactive, ref, shallowRef } from "vue";
+import {
+  computed,
+  onScopeDispose,
+  reactive,
+  ref,
+  shallowRef,
+  watch,
+} from "vue";
 import { api, showToast } from "../../core/api";
 import type { BleDevice, PortInfo } from "../../core/contract";
 import { messageOf } from "../../core/errors";
@@ -64,6 +71,7 @@ export const usePortListStore = defineStore("portList", () => {
 
   const listeners = new Set<ChangeListener>();
   let autoTimer: ReturnType<typeof setInterval> | null = null;
+  let autoWanted = false;
 
   function notify(change: PortChange): void {
     for (const fn of Array.from(listeners)) fn(change);
@@ -130,14 +138,29 @@ export const usePortListStore = defineStore("portList", () => {
     }
   }
 
+  // A tick while connected would do nothing, so the timer only runs while disconnected and
+  // the page does not wake for it with a connection open.
+  function syncAutoTimer(): void {
+    const run = autoWanted && !connection.isConnected;
+    if (run && autoTimer === null)
+      autoTimer = setInterval(() => void autoRefresh(), AUTO_REFRESH_MS);
+    if (!run && autoTimer !== null) {
+      clearInterval(autoTimer);
+      autoTimer = null;
+    }
+  }
+
+  watch(() => connection.isConnected, syncAutoTimer, { flush: "sync" });
+
   function startAutoRefresh(): void {
     stopAutoRefresh();
-    autoTimer = setInterval(() => void autoRefresh(), AUTO_REFRESH_MS);
+    autoWanted = true;
+    syncAutoTimer();
   }
 
   function stopAutoRefresh(): void {
-    if (autoTimer !== null) clearInterval(autoTimer);
-    autoTimer = null;
+    autoWanted = false;
+    syncAutoTimer();
   }
 
   /** A user's choice of list value (menu item or arrow key): fires the change. */
