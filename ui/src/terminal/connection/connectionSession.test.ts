@@ -386,6 +386,35 @@ describe("input-line polling", () => {
     });
   });
 
+  it("stops reading when the connection has no readable line, until the box is checked again", async () => {
+    vi.useFakeTimers();
+    t.shell.handlers.set("serial_get", () => ({
+      ok: true,
+      value: { ri: null, dsr: null, cts: null, dcd: null },
+    }));
+    await t.ports.refreshPorts([{ path: "/dev/pts/7" }]);
+    await t.session.togglePort();
+    t.signals.setPollEnabled(true);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(reads()).toBe(1);
+    expect(t.connection.pollEnabled).toBe(true);
+    expect({ ...t.connection.inputLines }).toEqual({
+      ri: false,
+      dsr: false,
+      cts: false,
+    });
+
+    // A line that reads at all keeps the poll going, as on a serial port.
+    t.shell.handlers.set("serial_get", () => ({
+      ok: true,
+      value: { ri: null, dsr: null, cts: false, dcd: null },
+    }));
+    t.signals.setPollEnabled(false);
+    t.signals.setPollEnabled(true);
+    await vi.advanceTimersByTimeAsync(600);
+    expect(reads()).toBe(5);
+  });
+
   it("starts with the open when the box was checked before, and stops with the close", async () => {
     vi.useFakeTimers();
     t.signals.setPollEnabled(true);

@@ -3,10 +3,16 @@
 import { defineStore } from "pinia";
 import { onScopeDispose } from "vue";
 import { api } from "../../core/api";
-import type { LineSettings } from "../../core/contract";
+import type { LineSettings, ModemStatus } from "../../core/contract";
 import { useConnectionStore } from "./connectionStore";
 
 export const SIGNAL_POLL_MS = 200;
+
+const noLines = (status: ModemStatus): boolean =>
+  status.cts === null &&
+  status.dsr === null &&
+  status.ri === null &&
+  status.dcd === null;
 
 export const useSignalLines = defineStore("signalLines", () => {
   const connection = useConnectionStore();
@@ -49,6 +55,9 @@ export const useSignalLines = defineStore("signalLines", () => {
         connection.inputLines.ri = status.ri === true;
         connection.inputLines.dsr = status.dsr === true;
         connection.inputLines.cts = status.cts === true;
+        // No line could be read (a pseudo-terminal, a socket): this connection never will, so
+        // the poll ends until the next open or the next check of the box.
+        if (noLines(status)) endTimer();
       })
       .catch(() => {})
       .finally(() => {
@@ -56,10 +65,14 @@ export const useSignalLines = defineStore("signalLines", () => {
       });
   }
 
-  function stopPolling(): void {
-    connection.signalPollGeneration++;
+  function endTimer(): void {
     if (timer !== null) clearInterval(timer);
     timer = null;
+  }
+
+  function stopPolling(): void {
+    connection.signalPollGeneration++;
+    endTimer();
     connection.inputLines.ri = false;
     connection.inputLines.dsr = false;
     connection.inputLines.cts = false;
