@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { flush, removeFakeShell } from "../../testing/fakeShell";
+import { setPageHidden } from "../../testing/pageVisibility";
 import {
   coreError,
   loadConnection,
@@ -413,6 +414,28 @@ describe("input-line polling", () => {
     t.signals.setPollEnabled(true);
     await vi.advanceTimersByTimeAsync(600);
     expect(reads()).toBe(5);
+  });
+
+  it("reads nothing while the window is minimised, and reads at once when it is shown", async () => {
+    vi.useFakeTimers();
+    await t.ports.refreshPorts([{ path: "/dev/ttyUSB0" }]);
+    await t.session.togglePort();
+    t.signals.setPollEnabled(true);
+    await flush();
+    expect(reads()).toBe(1);
+    try {
+      setPageHidden(true);
+      await vi.advanceTimersByTimeAsync(1000);
+      expect(reads()).toBe(1);
+
+      setPageHidden(false);
+      await flush();
+      expect(reads()).toBe(2);
+      await vi.advanceTimersByTimeAsync(400);
+      expect(reads()).toBe(4);
+    } finally {
+      setPageHidden(false);
+    }
   });
 
   it("starts with the open when the box was checked before, and stops with the close", async () => {

@@ -4,6 +4,7 @@ import { defineStore } from "pinia";
 import { onScopeDispose } from "vue";
 import { api } from "../../core/api";
 import type { LineSettings, ModemStatus } from "../../core/contract";
+import { onPageVisibility, pageHidden } from "../../core/pageVisibility";
 import { useConnectionStore } from "./connectionStore";
 
 export const SIGNAL_POLL_MS = 200;
@@ -17,6 +18,8 @@ const noLines = (status: ModemStatus): boolean =>
 export const useSignalLines = defineStore("signalLines", () => {
   const connection = useConnectionStore();
   let timer: ReturnType<typeof setInterval> | null = null;
+  /** Reads are due: the box is checked, connected, and the lines can be read. */
+  let polling = false;
 
   function send(lines: LineSettings): void {
     // A line that cannot be set (a network connection, a pseudo-terminal) is not an error here.
@@ -57,7 +60,10 @@ export const useSignalLines = defineStore("signalLines", () => {
         connection.inputLines.cts = status.cts === true;
         // No line could be read (a pseudo-terminal, a socket): this connection never will, so
         // the poll ends until the next open or the next check of the box.
-        if (noLines(status)) endTimer();
+        if (noLines(status)) {
+          polling = false;
+          syncTimer();
+        }
       })
       .catch(() => {})
       .finally(() => {
@@ -65,14 +71,29 @@ export const useSignalLines = defineStore("signalLines", () => {
       });
   }
 
-  function endTimer(): void {
-    if (timer !== null) clearInterval(timer);
-    timer = null;
+  // The indicators of a minimised window show nobody anything: no timer then, and a read at
+  // once when the window is shown again.
+  function syncTimer(): void {
+    const run = polling && !pageHidden();
+    if (run && timer === null) {
+      const generation = connection.signalPollGeneration;
+      timer = setInterval(() => readOnce(generation), SIGNAL_POLL_MS);
+    }
+    if (!run && timer !== null) {
+      clearInterval(timer);
+      timer = null;
+    }
   }
+
+  const stopWatchingVisibility = onPageVisibility((visible) => {
+    if (visible && polling) readOnce(connection.signalPollGeneration);
+    syncTimer();
+  });
 
   function stopPolling(): void {
     connection.signalPollGeneration++;
-    endTimer();
+    polling = false;
+    syncTimer();
     connection.inputLines.ri = false;
     connection.inputLines.dsr = false;
     connection.inputLines.cts = false;
@@ -80,9 +101,9 @@ export const useSignalLines = defineStore("signalLines", () => {
 
   function startPolling(): void {
     stopPolling();
-    const generation = connection.signalPollGeneration;
-    readOnce(generation);
-    timer = setInterval(() => readOnce(generation), SIGNAL_POLL_MS);
+    polling = true;
+    readOnce(connection.signalPollGeneration);
+    syncTimer();
   }
 
   /** The "Poll" box: polls while checked and connected. */
@@ -94,6 +115,7 @@ export const useSignalLines = defineStore("signalLines", () => {
 
   onScopeDispose(() => {
     if (timer !== null) clearInterval(timer);
+    stopWatchingVisibility();
   });
 
   return {

@@ -13,6 +13,7 @@ import {
 import { api, showToast } from "../../core/api";
 import type { BleDevice, PortInfo } from "../../core/contract";
 import { messageOf } from "../../core/errors";
+import { onPageVisibility, pageHidden } from "../../core/pageVisibility";
 import { translate } from "../../i18n/language";
 import { useConnectionStore } from "../connection/connectionStore";
 import {
@@ -138,10 +139,11 @@ export const usePortListStore = defineStore("portList", () => {
     }
   }
 
-  // A tick while connected would do nothing, so the timer only runs while disconnected and
-  // the page does not wake for it with a connection open.
+  // A tick while connected would do nothing, and while the window is minimised nobody sees the
+  // list: the timer runs only while disconnected and shown, so the page does not wake for it
+  // otherwise. Shown again, the list is checked at once.
   function syncAutoTimer(): void {
-    const run = autoWanted && !connection.isConnected;
+    const run = autoWanted && !connection.isConnected && !pageHidden();
     if (run && autoTimer === null)
       autoTimer = setInterval(() => void autoRefresh(), AUTO_REFRESH_MS);
     if (!run && autoTimer !== null) {
@@ -151,6 +153,10 @@ export const usePortListStore = defineStore("portList", () => {
   }
 
   watch(() => connection.isConnected, syncAutoTimer, { flush: "sync" });
+  const stopWatchingVisibility = onPageVisibility((visible) => {
+    if (visible && autoWanted) void autoRefresh();
+    syncAutoTimer();
+  });
 
   function startAutoRefresh(): void {
     stopAutoRefresh();
@@ -222,7 +228,10 @@ export const usePortListStore = defineStore("portList", () => {
     netFieldChanged();
   }
 
-  onScopeDispose(stopAutoRefresh);
+  onScopeDispose(() => {
+    stopAutoRefresh();
+    stopWatchingVisibility();
+  });
 
   return {
     entries,
