@@ -113,3 +113,73 @@ export function pssMiB(pid: number): number {
 export function programProcesses(driverPid: number): Proc[] {
   return descendants(driverPid).filter((p) => /quillon|WebKit/.test(p.name));
 }
+
+export interface ThreadSample {
+  tid: number;
+  name: string;
+  /** Nanoseconds on a CPU, from schedstat. */
+  cpuNs: number;
+  /** Times the thread was put on a CPU, from schedstat: one per wake. */
+  runs: number;
+}
+
+/** Every thread of a process with its CPU time and run count so far. */
+export function threadSamples(pid: number): ThreadSample[] {
+  const out: ThreadSample[] = [];
+  let tids: string[];
+  try {
+    tids = readdirSync(`/proc/${pid}/task`);
+  } catch {
+    return out;
+  }
+  for (const tid of tids) {
+    try {
+      const name = readFileSync(`/proc/${pid}/task/${tid}/comm`, "utf8").trim();
+      const [cpu, , runs] = readFileSync(
+        `/proc/${pid}/task/${tid}/schedstat`,
+        "utf8",
+      )
+        .trim()
+        .split(" ")
+        .map(Number);
+      out.push({ tid: Number(tid), name, cpuNs: cpu, runs });
+    } catch {
+      // ended meanwhile
+    }
+  }
+  return out;
+}
+
+/**
+ * Per thread of each process between two samplings: wakes per second and CPU share, busiest
+ * first; threads that neither woke nor ran are left out.
+ */
+export function threadActivity(
+  procs: Proc[],
+  before: Map<number, ThreadSample[]>,
+  seconds: number,
+): string[] {
+  const lines: string[] = [];
+  for (const p of procs) {
+    const earlier = new Map((before.get(p.pid) ?? []).map((t) => [t.tid, t]));
+    const rows = threadSamples(p.pid)
+      .map((t) => {
+        const b = earlier.get(t.tid) ?? { cpuNs: 0, runs: 0 };
+        return {
+          name: t.name,
+          wakes: (t.runs - b.runs) / seconds,
+          cpu: ((t.cpuNs - b.cpuNs) / 1e9 / seconds) * 100,
+        };
+      })
+      .filter((r) => r.wakes > 0 || r.cpu > 0)
+      .sort((a, b) => b.cpu - a.cpu);
+    const total = rows.reduce((s, r) => s + r.cpu, 0);
+    lines.push(
+      `  ${p.name} ${total.toFixed(2)} %: ` +
+        rows
+          .map((r) => `${r.name} ${r.wakes.toFixed(2)}/s ${r.cpu.toFixed(2)} %`)
+          .join(", "),
+    );
+  }
+  return lines;
+}

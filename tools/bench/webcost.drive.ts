@@ -1,7 +1,8 @@
 // What a modest stream costs the web process: FireWater, 8 channels at 1000 Hz (about 68 KB/s)
 // through a pseudo-terminal, shown on the Data tab and then on the Chart tab; then a connection
-// that is open with nothing arriving. Reported: CPU of each process (all threads) and the web
-// process's memory over each stretch. QUILLON_WEB_SECONDS sets each stretch (default 30).
+// that is open with nothing arriving, and the same with the input lines polled. Reported: CPU
+// of each process, the web process's memory, and each thread's wakes and CPU over each stretch.
+// QUILLON_WEB_SECONDS sets each stretch (default 30).
 import type { ChildProcess } from "node:child_process";
 import { By } from "selenium-webdriver";
 import { it } from "vitest";
@@ -16,6 +17,8 @@ import {
   programProcesses,
   pssMiB,
   startSim,
+  threadActivity,
+  threadSamples,
   type Proc,
   type Sim,
 } from "./programProcesses";
@@ -36,10 +39,14 @@ async function connect(app: App, sim: Sim): Promise<Proc[]> {
   return programProcesses(driver);
 }
 
-// CPU share per process over `seconds`, and the web process's memory every 5 s.
+// CPU share per process over `seconds`, and the web process's memory every 5 s; then each
+// thread's wakes per second and CPU share.
 async function stretch(label: string, procs: Proc[]): Promise<void> {
   const web = procs.filter((p) => p.name.startsWith("WebKitWebProc"));
   const before = new Map(procs.map((p) => [p.pid, processCpu(p.pid)]));
+  const threadsBefore = new Map(
+    procs.map((p) => [p.pid, threadSamples(p.pid)]),
+  );
   const memory: number[] = [];
   const began = Date.now();
   for (let t = 0; t < SECONDS; t += 5) {
@@ -54,6 +61,9 @@ async function stretch(label: string, procs: Proc[]): Promise<void> {
   );
   console.log(
     `${label}: CPU ${shares.join(", ")}; web process PSS MiB every 5 s: ${memory.map((m) => m.toFixed(0)).join(", ")}`,
+  );
+  console.log(
+    `${label}, per thread (wakes/s, CPU):\n${threadActivity(procs, threadsBefore, span).join("\n")}`,
   );
 }
 
@@ -94,11 +104,19 @@ it(
     try {
       const procs = await connect(app, sim);
       await sleep(3000);
-      await stretch("idle, Data tab", procs);
+      // The first stretch still holds what follows a page load and a click (the engine fades
+      // the overlay scrollbars for a few seconds); the second is the settled program.
+      await stretch("idle, Data tab, from 3 s after connecting", procs);
+      await stretch("idle, Data tab, settled", procs);
+      await app.driver.executeScript(
+        'document.getElementById("signalPoll").click()',
+      );
+      await sleep(3000);
+      await stretch("idle, input lines polled", procs);
     } finally {
       sim.child.kill();
       await app.stop();
     }
   },
-  (SECONDS + 120) * 1000,
+  (SECONDS * 3 + 120) * 1000,
 );

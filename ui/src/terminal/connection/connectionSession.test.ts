@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { flush, removeFakeShell } from "../../testing/fakeShell";
+import { setPageHidden } from "../../testing/pageVisibility";
 import {
   coreError,
   loadConnection,
@@ -384,6 +385,57 @@ describe("input-line polling", () => {
       dsr: false,
       cts: false,
     });
+  });
+
+  it("stops reading when the connection has no readable line, until the box is checked again", async () => {
+    vi.useFakeTimers();
+    t.shell.handlers.set("serial_get", () => ({
+      ok: true,
+      value: { ri: null, dsr: null, cts: null, dcd: null },
+    }));
+    await t.ports.refreshPorts([{ path: "/dev/pts/7" }]);
+    await t.session.togglePort();
+    t.signals.setPollEnabled(true);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(reads()).toBe(1);
+    expect(t.connection.pollEnabled).toBe(true);
+    expect({ ...t.connection.inputLines }).toEqual({
+      ri: false,
+      dsr: false,
+      cts: false,
+    });
+
+    // A line that reads at all keeps the poll going, as on a serial port.
+    t.shell.handlers.set("serial_get", () => ({
+      ok: true,
+      value: { ri: null, dsr: null, cts: false, dcd: null },
+    }));
+    t.signals.setPollEnabled(false);
+    t.signals.setPollEnabled(true);
+    await vi.advanceTimersByTimeAsync(600);
+    expect(reads()).toBe(5);
+  });
+
+  it("reads nothing while the window is minimised, and reads at once when it is shown", async () => {
+    vi.useFakeTimers();
+    await t.ports.refreshPorts([{ path: "/dev/ttyUSB0" }]);
+    await t.session.togglePort();
+    t.signals.setPollEnabled(true);
+    await flush();
+    expect(reads()).toBe(1);
+    try {
+      setPageHidden(true);
+      await vi.advanceTimersByTimeAsync(1000);
+      expect(reads()).toBe(1);
+
+      setPageHidden(false);
+      await flush();
+      expect(reads()).toBe(2);
+      await vi.advanceTimersByTimeAsync(400);
+      expect(reads()).toBe(4);
+    } finally {
+      setPageHidden(false);
+    }
   });
 
   it("starts with the open when the box was checked before, and stops with the close", async () => {

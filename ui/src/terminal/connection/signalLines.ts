@@ -3,14 +3,23 @@
 import { defineStore } from "pinia";
 import { onScopeDispose } from "vue";
 import { api } from "../../core/api";
-import type { LineSettings } from "../../core/contract";
+import type { LineSettings, ModemStatus } from "../../core/contract";
+import { onPageVisibility, pageHidden } from "../../core/pageVisibility";
 import { useConnectionStore } from "./connectionStore";
 
 export const SIGNAL_POLL_MS = 200;
 
+const noLines = (status: ModemStatus): boolean =>
+  status.cts === null &&
+  status.dsr === null &&
+  status.ri === null &&
+  status.dcd === null;
+
 export const useSignalLines = defineStore("signalLines", () => {
   const connection = useConnectionStore();
   let timer: ReturnType<typeof setInterval> | null = null;
+  /** Reads are due: the box is checked, connected, and the lines can be read. */
+  let polling = false;
 
   function send(lines: LineSettings): void {
     // A line that cannot be set (a network connection, a pseudo-terminal) is not an error here.
@@ -49,6 +58,12 @@ export const useSignalLines = defineStore("signalLines", () => {
         connection.inputLines.ri = status.ri === true;
         connection.inputLines.dsr = status.dsr === true;
         connection.inputLines.cts = status.cts === true;
+        // No line could be read (a pseudo-terminal, a socket): this connection never will, so
+        // the poll ends until the next open or the next check of the box.
+        if (noLines(status)) {
+          polling = false;
+          syncTimer();
+        }
       })
       .catch(() => {})
       .finally(() => {
@@ -56,10 +71,29 @@ export const useSignalLines = defineStore("signalLines", () => {
       });
   }
 
+  // The indicators of a minimised window show nobody anything: no timer then, and a read at
+  // once when the window is shown again.
+  function syncTimer(): void {
+    const run = polling && !pageHidden();
+    if (run && timer === null) {
+      const generation = connection.signalPollGeneration;
+      timer = setInterval(() => readOnce(generation), SIGNAL_POLL_MS);
+    }
+    if (!run && timer !== null) {
+      clearInterval(timer);
+      timer = null;
+    }
+  }
+
+  const stopWatchingVisibility = onPageVisibility((visible) => {
+    if (visible && polling) readOnce(connection.signalPollGeneration);
+    syncTimer();
+  });
+
   function stopPolling(): void {
     connection.signalPollGeneration++;
-    if (timer !== null) clearInterval(timer);
-    timer = null;
+    polling = false;
+    syncTimer();
     connection.inputLines.ri = false;
     connection.inputLines.dsr = false;
     connection.inputLines.cts = false;
@@ -67,9 +101,9 @@ export const useSignalLines = defineStore("signalLines", () => {
 
   function startPolling(): void {
     stopPolling();
-    const generation = connection.signalPollGeneration;
-    readOnce(generation);
-    timer = setInterval(() => readOnce(generation), SIGNAL_POLL_MS);
+    polling = true;
+    readOnce(connection.signalPollGeneration);
+    syncTimer();
   }
 
   /** The "Poll" box: polls while checked and connected. */
@@ -81,6 +115,7 @@ export const useSignalLines = defineStore("signalLines", () => {
 
   onScopeDispose(() => {
     if (timer !== null) clearInterval(timer);
+    stopWatchingVisibility();
   });
 
   return {

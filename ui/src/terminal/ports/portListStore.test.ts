@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { flush, removeFakeShell } from "../../testing/fakeShell";
+import { setPageHidden } from "../../testing/pageVisibility";
 import {
   coreError,
   loadConnection,
@@ -117,6 +118,57 @@ describe("device list", () => {
     await vi.advanceTimersByTimeAsync(4500);
     expect(listings()).toBe(before);
     stop();
+  });
+
+  it("keeps no refresh timer while connected, and refreshes again after the close", async () => {
+    vi.useFakeTimers();
+    t = await loadConnection("en");
+    let ports = [{ path: "/dev/ttyUSB0" }];
+    t.shell.handlers.set("serial_list", () => ({ ok: true, value: ports }));
+    const stop = t.startup.startConnection();
+    await vi.advanceTimersByTimeAsync(0);
+    const disconnectedTimers = vi.getTimerCount();
+
+    await t.session.togglePort();
+    await flush();
+    expect(t.connection.isConnected).toBe(true);
+    expect(vi.getTimerCount()).toBe(disconnectedTimers - 1);
+
+    ports = [{ path: "/dev/ttyUSB0" }, { path: "/dev/ttyACM0" }];
+    await t.session.togglePort();
+    await flush();
+    expect(t.connection.isConnected).toBe(false);
+    await vi.advanceTimersByTimeAsync(1500);
+    expect(t.ports.entries.map((e) => e.value)).toContain("/dev/ttyACM0");
+    stop();
+    expect(vi.getTimerCount()).toBe(disconnectedTimers - 1);
+  });
+
+  it("lists nothing while the window is minimised, and checks at once when it is shown", async () => {
+    vi.useFakeTimers();
+    t = await loadConnection("en");
+    let ports = [{ path: "/dev/ttyUSB0" }];
+    t.shell.handlers.set("serial_list", () => ({ ok: true, value: ports }));
+    const stop = t.startup.startConnection();
+    await vi.advanceTimersByTimeAsync(0);
+    const listings = () =>
+      t.shell.names().filter((n) => n === "serial_list").length;
+    try {
+      setPageHidden(true);
+      ports = [{ path: "/dev/ttyUSB0" }, { path: "/dev/ttyACM0" }];
+      await vi.advanceTimersByTimeAsync(4500);
+      expect(listings()).toBe(1);
+
+      setPageHidden(false);
+      await vi.advanceTimersByTimeAsync(0);
+      expect(listings()).toBe(2);
+      expect(t.ports.entries.map((e) => e.value)).toContain("/dev/ttyACM0");
+      await vi.advanceTimersByTimeAsync(1500);
+      expect(listings()).toBe(3);
+    } finally {
+      setPageHidden(false);
+      stop();
+    }
   });
 
   it("scans in BLE mode once, listing named devices first", async () => {

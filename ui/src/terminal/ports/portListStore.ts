@@ -2,10 +2,18 @@
 // the pseudo-ports and the Bluetooth scan.
 
 import { defineStore } from "pinia";
-import { computed, onScopeDispose, reactive, ref, shallowRef } from "vue";
+import {
+  computed,
+  onScopeDispose,
+  reactive,
+  ref,
+  shallowRef,
+  watch,
+} from "vue";
 import { api, showToast } from "../../core/api";
 import type { BleDevice, PortInfo } from "../../core/contract";
 import { messageOf } from "../../core/errors";
+import { onPageVisibility, pageHidden } from "../../core/pageVisibility";
 import { translate } from "../../i18n/language";
 import { useConnectionStore } from "../connection/connectionStore";
 import {
@@ -64,6 +72,7 @@ export const usePortListStore = defineStore("portList", () => {
 
   const listeners = new Set<ChangeListener>();
   let autoTimer: ReturnType<typeof setInterval> | null = null;
+  let autoWanted = false;
 
   function notify(change: PortChange): void {
     for (const fn of Array.from(listeners)) fn(change);
@@ -130,14 +139,34 @@ export const usePortListStore = defineStore("portList", () => {
     }
   }
 
+  // A tick while connected would do nothing, and while the window is minimised nobody sees the
+  // list: the timer runs only while disconnected and shown, so the page does not wake for it
+  // otherwise. Shown again, the list is checked at once.
+  function syncAutoTimer(): void {
+    const run = autoWanted && !connection.isConnected && !pageHidden();
+    if (run && autoTimer === null)
+      autoTimer = setInterval(() => void autoRefresh(), AUTO_REFRESH_MS);
+    if (!run && autoTimer !== null) {
+      clearInterval(autoTimer);
+      autoTimer = null;
+    }
+  }
+
+  watch(() => connection.isConnected, syncAutoTimer, { flush: "sync" });
+  const stopWatchingVisibility = onPageVisibility((visible) => {
+    if (visible && autoWanted) void autoRefresh();
+    syncAutoTimer();
+  });
+
   function startAutoRefresh(): void {
     stopAutoRefresh();
-    autoTimer = setInterval(() => void autoRefresh(), AUTO_REFRESH_MS);
+    autoWanted = true;
+    syncAutoTimer();
   }
 
   function stopAutoRefresh(): void {
-    if (autoTimer !== null) clearInterval(autoTimer);
-    autoTimer = null;
+    autoWanted = false;
+    syncAutoTimer();
   }
 
   /** A user's choice of list value (menu item or arrow key): fires the change. */
@@ -199,7 +228,10 @@ export const usePortListStore = defineStore("portList", () => {
     netFieldChanged();
   }
 
-  onScopeDispose(stopAutoRefresh);
+  onScopeDispose(() => {
+    stopAutoRefresh();
+    stopWatchingVisibility();
+  });
 
   return {
     entries,
