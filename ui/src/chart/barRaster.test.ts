@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { BarLayer, pixelOf } from "./barRaster";
+import { BarLayer, layerPays, pixelOf } from "./barRaster";
 import { splitTrace } from "./traceRaster";
 
 /** Small deterministic generator, so a failing case can be replayed. */
@@ -193,6 +193,22 @@ describe("filling column bars in script", () => {
     layer.clear();
     expect(layer.dirty).toBeNull();
     expect(layer.pixels.every((p) => p === 0)).toBe(true);
+  });
+
+  it("takes the layer for dense traces and leaves sparse steps to fills", () => {
+    const next = random(5);
+    const plot = { left: 0, top: 0, width: 1600, height: 880 };
+    // Noise over a band of the plot: the whole buffer puts about 12 points in each pixel
+    // column, the latest 500 samples lie 3 pixels apart.
+    const noise = (n: number) => {
+      const seg: number[] = [];
+      for (let i = 0; i < n; i++) seg.push((i / n) * 1600, 200 + next() * 400);
+      return splitTrace(seg, 1).bars;
+    };
+    expect(layerPays(noise(19_200), plot)).toBe(true);
+    expect(layerPays(noise(500), plot)).toBe(false);
+    expect(layerPays([], plot)).toBe(false);
+    expect(layerPays([2000, 10, 1.5, 300], plot)).toBe(false); // outside the plot
   });
 
   it("reads channel colours as opaque pixels in canvas byte order", () => {

@@ -24,6 +24,34 @@ export function pixelOf(color: string): number | null {
   return (0xff000000 | (b << 16) | (g << 8) | r) >>> 0;
 }
 
+/**
+ * Whether one trace's bars (flat x, y, width, height in CSS pixels) are drawn faster through the
+ * layer than by one fill each; `clip` is the plot in CSS pixels. In the software canvas a fill
+ * costs about as much per pixel as the layer does per pixel of the box the bars span (copy,
+ * upload, composite), so the layer wins once the bars cover that box more than once over:
+ * dense traces whose bars overlap column after column. Sparse steps stay with fills.
+ */
+export function layerPays(
+  bars: ArrayLike<number>,
+  clip: { left: number; top: number; width: number; height: number },
+): boolean {
+  let x0 = Infinity;
+  let x1 = -Infinity;
+  let y0 = Infinity;
+  let y1 = -Infinity;
+  let covered = 0;
+  for (let i = 0; i + 3 < bars.length; i += 4) {
+    x0 = Math.min(x0, bars[i]);
+    x1 = Math.max(x1, bars[i] + bars[i + 2]);
+    y0 = Math.min(y0, bars[i + 1]);
+    y1 = Math.max(y1, bars[i + 1] + bars[i + 3]);
+    covered += bars[i + 2] * bars[i + 3];
+  }
+  const w = Math.min(x1, clip.left + clip.width) - Math.max(x0, clip.left);
+  const h = Math.min(y1, clip.top + clip.height) - Math.max(y0, clip.top);
+  return w > 0 && h > 0 && covered > w * h;
+}
+
 /** Source-over of `pixel` at alpha a8 (1..255) onto `dst`, both RGBA and not premultiplied. */
 function blend(dst: number, pixel: number, a8: number): number {
   const da = dst >>> 24;

@@ -13,7 +13,7 @@ import { drawExportExtras, roundedRect } from "./drawExport";
 import type { DrawRecord, YReadout } from "./drawRecord";
 import { contrastText } from "./format";
 import { crisp, lineWidthFor, plotMapping, traceSegments } from "./geometry";
-import { pixelOf } from "./barRaster";
+import { layerPays, pixelOf } from "./barRaster";
 import { traceLayer } from "./traceLayer";
 import { splitTrace } from "./traceRaster";
 
@@ -142,12 +142,9 @@ function drawFrame(
 
 /**
  * How column bars reach the canvas: one fillRect each, or through the script-filled layer
- * (same pixels); "auto" takes the layer for traces with many bars, where fills get slow.
+ * (same pixels); "auto" takes the layer where it is the faster of the two.
  */
 export type BarFill = "auto" | "canvas" | "layer";
-
-// Below this many bars in a trace, separate fills cost less than a pass over the layer.
-const LAYER_FROM_BARS = 1500;
 
 function drawTraceLines(
   ctx: Ctx,
@@ -192,7 +189,7 @@ function drawTraceLines(
     const layered =
       raster !== null &&
       pixel !== null &&
-      (barFill === "layer" || bars.length >= 4 * LAYER_FROM_BARS);
+      (barFill === "layer" || layerPays(bars, plot));
     // All of a trace's bars in one pass: they compound as one colour, under its lines.
     if (layered) {
       raster.layer.addBars(bars, pixel, r.dpr, raster.originX, raster.originY);
