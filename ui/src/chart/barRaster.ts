@@ -272,9 +272,12 @@ export class BarLayer {
       }
       edges[j + 1] = v;
     }
-    const { height: h, pixels } = this;
-    const base = c * h;
+    const base = c * this.height;
     const rgb = (pixel & 0xffffff) >>> 0;
+    // Neighbouring intervals of one coverage are written as one run.
+    let runFrom = 0;
+    let runTo = 0;
+    let runAlpha = 0;
     for (let e = 0; e + 1 < m; e++) {
       const a = edges[e];
       const b = edges[e + 1];
@@ -285,16 +288,43 @@ export class BarLayer {
         if (part > 0) through *= 1 - covers[i] * part;
       }
       const a8 = Math.round((1 - through) * 255);
-      if (a8 <= 0) continue;
-      if (clean)
-        pixels.fill(
-          a8 >= 255 ? pixel : (rgb | (a8 << 24)) >>> 0,
-          base + a,
-          base + b,
+      if (a8 === runAlpha && a === runTo) {
+        runTo = b;
+        continue;
+      }
+      if (runAlpha > 0)
+        this.writeRun(
+          base + runFrom,
+          base + runTo,
+          pixel,
+          rgb,
+          runAlpha,
+          clean,
         );
-      else
-        for (let p = base + a; p < base + b; p++)
-          pixels[p] = blend(pixels[p], pixel, a8);
+      runFrom = a;
+      runTo = b;
+      runAlpha = a8;
     }
+    if (runAlpha > 0)
+      this.writeRun(base + runFrom, base + runTo, pixel, rgb, runAlpha, clean);
+  }
+
+  private writeRun(
+    from: number,
+    to: number,
+    pixel: number,
+    rgb: number,
+    a8: number,
+    clean: boolean,
+  ): void {
+    const pixels = this.pixels;
+    if (!clean) {
+      for (let p = from; p < to; p++) pixels[p] = blend(pixels[p], pixel, a8);
+      return;
+    }
+    const v = a8 >= 255 ? pixel : (rgb | (a8 << 24)) >>> 0;
+    // A native fill only pays past a few pixels; soft edges are one or two.
+    if (to - from > 16) pixels.fill(v, from, to);
+    else for (let p = from; p < to; p++) pixels[p] = v;
   }
 }
