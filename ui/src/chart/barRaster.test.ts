@@ -92,7 +92,9 @@ function rendered(
   for (const t of traces)
     layer.addBars(t.bars, pixelOf(t.color)!, scale, originX, originY);
   const rows = new Uint32Array(width * height);
-  layer.copyTo(rows);
+  for (let x = 0; x < width; x++)
+    for (let y = 0; y < height; y++)
+      rows[y * width + x] = layer.pixels[x * height + y];
   return rows;
 }
 
@@ -180,16 +182,13 @@ describe("filling column bars in script", () => {
     expect(layer.pixels.every((p) => p === 0)).toBe(true);
   });
 
-  it("copies only the changed box, and clearing leaves it transparent", () => {
+  it("tracks the changed box, and clearing leaves it transparent", () => {
     const layer = new BarLayer(20, 10);
     const red = pixelOf("#ff0000")!;
     layer.addBars([4, 2, 3, 5], red, 1, 0, 0);
     expect(layer.dirty).toEqual({ x: 4, y: 2, width: 3, height: 5 });
-    const rows = new Uint32Array(200).fill(7);
-    expect(layer.copyTo(rows)).toEqual(layer.dirty);
-    expect(rows[3 * 20 + 5]).toBe(red);
-    expect(rows.filter((p) => p === red)).toHaveLength(15);
-    expect(rows[0]).toBe(7); // outside the box: untouched
+    expect(layer.pixels[5 * 10 + 3]).toBe(red); // column 5, row 3
+    expect(layer.pixels.filter((p) => p === red)).toHaveLength(15);
     layer.clear();
     expect(layer.dirty).toBeNull();
     expect(layer.pixels.every((p) => p === 0)).toBe(true);

@@ -72,8 +72,10 @@ function blend(dst: number, pixel: number, a8: number): number {
 }
 
 export class BarLayer {
-  /** Column-major, so a run of rows is one native fill: pixel (x, y) at x * height + y; RGBA
-   * bytes, not premultiplied. `copyTo` turns the changed part into rows. */
+  /**
+   * Column-major, so a run of rows is one native fill: pixel (x, y) at x * height + y; RGBA
+   * bytes, not premultiplied.
+   */
   readonly pixels: Uint32Array;
   // One entry per bar and device column it touches, in bar order, then sorted by column.
   private itemCol = new Int32Array(256);
@@ -125,31 +127,6 @@ export class BarLayer {
     for (let c = 0; c < this.width; c++)
       if (starts[c + 1] > starts[c])
         this.resolveColumn(c, starts[c], starts[c + 1], pixel, clean);
-  }
-
-  /**
-   * Copies the changed part into a row-major buffer as wide as the layer (an ImageData's pixels
-   * seen as Uint32); returns that part.
-   */
-  copyTo(target: Uint32Array): PixelBox | null {
-    const box = this.dirty;
-    if (!box) return null;
-    const { width: w, height: h, pixels } = this;
-    const x1 = box.x + box.width;
-    const y1 = box.y + box.height;
-    const B = 32; // blocks keep both sides of the transpose in cache
-    for (let bx = box.x; bx < x1; bx += B) {
-      const bxEnd = Math.min(x1, bx + B);
-      for (let by = box.y; by < y1; by += B) {
-        const byEnd = Math.min(y1, by + B);
-        for (let x = bx; x < bxEnd; x++) {
-          const column = x * h;
-          for (let y = by; y < byEnd; y++)
-            target[y * w + x] = pixels[column + y];
-        }
-      }
-    }
-    return box;
   }
 
   /** Makes the changed part transparent again. */

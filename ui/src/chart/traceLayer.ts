@@ -1,6 +1,7 @@
-// Puts the bar layer onto a canvas: the changed part of the layer is copied into an ImageData,
-// put into an off-screen canvas of the plot's device size and from there drawn, composited, onto
-// the plot. The buffers live as long as the target canvas and are rebuilt only when the plot's
+// Puts the bar layer onto a canvas. The layer is column-major, so seen as an image it is the plot
+// turned on its diagonal: its changed part is put into an off-screen canvas as it stands and
+// drawn onto the plot through a transform that swaps x and y, which the canvas does faster than
+// a transpose in script. The buffers live as long as the target canvas and are rebuilt only when the plot's
 // device size changes.
 
 import { BarLayer, LITTLE_ENDIAN } from "./barRaster";
@@ -9,7 +10,6 @@ import type { Rect } from "./geometry";
 interface Surface {
   layer: BarLayer;
   image: ImageData;
-  rows: Uint32Array;
   canvas: HTMLCanvasElement;
   ctx: CanvasRenderingContext2D;
 }
@@ -36,15 +36,15 @@ function surfaceFor(
   if (typeof ImageData === "undefined" || typeof document === "undefined")
     return null;
   const canvas = document.createElement("canvas");
-  canvas.width = width;
-  canvas.height = height;
+  canvas.width = height;
+  canvas.height = width;
   const ctx = canvas.getContext("2d");
   if (!ctx) return null;
-  const image = new ImageData(width, height);
+  const layer = new BarLayer(width, height);
+  const bytes = new Uint8ClampedArray(layer.pixels.buffer);
   const surface: Surface = {
-    layer: new BarLayer(width, height),
-    image,
-    rows: new Uint32Array(image.data.buffer),
+    layer,
+    image: new ImageData(bytes, height, width),
     canvas,
     ctx,
   };
@@ -79,29 +79,31 @@ export function traceLayer(
     return null;
   }
   if (!surface) return null;
-  const { layer, image, rows, canvas, ctx } = surface;
+  const { layer, image, canvas, ctx } = surface;
   return {
     layer,
     originX,
     originY,
     flush() {
-      const box = layer.copyTo(rows);
+      const box = layer.dirty;
       if (!box) return;
-      ctx.putImageData(image, 0, 0, box.x, box.y, box.width, box.height);
+      // In the turned image a plot column is a row.
+      ctx.putImageData(image, 0, 0, box.y, box.x, box.height, box.width);
       target.save();
-      target.setTransform(1, 0, 0, 1, 0, 0);
+      target.setTransform(0, 1, 1, 0, originX, originY);
       target.globalAlpha = 1;
       target.globalCompositeOperation = "source-over";
+      target.imageSmoothingEnabled = false;
       target.drawImage(
         canvas,
-        box.x,
         box.y,
-        box.width,
+        box.x,
         box.height,
-        originX + box.x,
-        originY + box.y,
         box.width,
+        box.y,
+        box.x,
         box.height,
+        box.width,
       );
       target.restore();
       layer.clear();
