@@ -182,7 +182,9 @@ it("follows 8 x 1,048,576 samples at 10 kHz, the whole buffer", async () => {
   // "-" widens by 1.25 each press; End keeps the window on the newest sample.
   for (let i = 0; i < 40; i++) await strip.sendKeys("-");
   await strip.sendKeys(Key.END);
-  await new Promise((r) => setTimeout(r, 1000));
+  await stream("sine");
+  report("following, whole buffer, sine", await watch(10));
+  await stream("sine,square,saw,noise");
   report("following, whole buffer, sine/square/saw/noise", await watch(10));
 });
 

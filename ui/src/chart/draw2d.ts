@@ -13,6 +13,8 @@ import { drawExportExtras, roundedRect } from "./drawExport";
 import type { DrawRecord, YReadout } from "./drawRecord";
 import { contrastText } from "./format";
 import { crisp, lineWidthFor, plotMapping, traceSegments } from "./geometry";
+import { layerPays, pixelOf } from "./barRaster";
+import { traceLayer } from "./traceLayer";
 import { splitTrace } from "./traceRaster";
 
 type Ctx = CanvasRenderingContext2D;
@@ -138,7 +140,19 @@ function drawFrame(
   ctx.stroke();
 }
 
-function drawTraceLines(ctx: Ctx, r: DrawRecord, l: AxisLayout): void {
+/**
+ * How column bars reach the canvas: one fillRect each, or through the script-filled layer
+ * (same pixels); "auto" takes the layer where it is the faster of the two.
+ */
+export type BarFill = "auto" | "canvas" | "layer";
+
+function drawTraceLines(
+  ctx: Ctx,
+  canvas: HTMLCanvasElement,
+  r: DrawRecord,
+  l: AxisLayout,
+  barFill: BarFill,
+): void {
   if (!r.view) return;
   const { plot } = l;
   const map = plotMapping(plot, r.start, r.end, r.min, r.max);
@@ -149,6 +163,8 @@ function drawTraceLines(ctx: Ctx, r: DrawRecord, l: AxisLayout): void {
   ctx.lineWidth = 1.5;
   // Round joins cost the software rasterizer twice as much; the steep parts are bars anyway.
   ctx.lineJoin = "miter";
+  const raster =
+    barFill === "canvas" ? null : traceLayer(canvas, ctx, plot, r.dpr);
   for (const trace of r.view.traces) {
     const channel = r.summary.channels[trace.channel];
     if (!channel?.visible) continue;
@@ -157,16 +173,31 @@ function drawTraceLines(ctx: Ctx, r: DrawRecord, l: AxisLayout): void {
     ctx.strokeStyle = channel.color;
     ctx.fillStyle = channel.color;
     ctx.beginPath();
+    let stroked = false;
+    let bars: number[] = [];
     for (const seg of segments) {
-      const { lines, bars } = splitTrace(seg, r.dpr);
-      for (const l of lines) {
+      const pieces = splitTrace(seg, r.dpr);
+      for (const l of pieces.lines) {
         ctx.moveTo(l[0], l[1]);
         for (let i = 2; i < l.length; i += 2) ctx.lineTo(l[i], l[i + 1]);
+        stroked = true;
       }
+      if (bars.length === 0) bars = pieces.bars;
+      else for (const v of pieces.bars) bars.push(v);
+    }
+    const pixel = raster ? pixelOf(channel.color) : null;
+    const layered =
+      raster !== null &&
+      pixel !== null &&
+      (barFill === "layer" || layerPays(bars, plot));
+    // All of a trace's bars in one pass: they compound as one colour, under its lines.
+    if (layered) {
+      raster.layer.addBars(bars, pixel, r.dpr, raster.originX, raster.originY);
+      raster.flush();
+    } else
       for (let i = 0; i < bars.length; i += 4)
         ctx.fillRect(bars[i], bars[i + 1], bars[i + 2], bars[i + 3]);
-    }
-    ctx.stroke();
+    if (stroked) ctx.stroke();
   }
   ctx.restore();
 }
@@ -212,6 +243,7 @@ export function draw2d(
   r: DrawRecord,
   drawTraces = true,
   exportMode = false,
+  barFill: BarFill = "auto",
 ): YReadout | null {
   sizeCanvas(canvas, r.width, r.height, r.dpr);
   const ctx = canvas.getContext("2d");
@@ -232,7 +264,7 @@ export function draw2d(
   drawSampleGrid(ctx, r, layout, lineColor);
   drawValueGrid(ctx, r, layout, lineColor);
   drawFrame(ctx, r, layout, lineColor);
-  if (drawTraces) drawTraceLines(ctx, r, layout);
+  if (drawTraces) drawTraceLines(ctx, canvas, r, layout, barFill);
   ctx.lineWidth = lineWidthFor(r.dpr);
   drawCursorLines(ctx, r, layout);
   if (layout.badge) drawBadge(ctx, r, layout.badge);

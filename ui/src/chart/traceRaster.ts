@@ -13,35 +13,53 @@ export interface TracePieces {
   bars: number[];
 }
 
-interface Column {
-  x0: number;
-  y0: number;
-  x1: number;
-  y1: number;
-  lo: number;
-  hi: number;
+// Per device column of the segment being split: first and last point, lowest and highest y.
+// Reused between calls; the page draws on one thread.
+let colX0 = new Float64Array(1024);
+let colY0 = new Float64Array(1024);
+let colX1 = new Float64Array(1024);
+let colY1 = new Float64Array(1024);
+let colLo = new Float64Array(1024);
+let colHi = new Float64Array(1024);
+
+function reserve(n: number): void {
+  if (n <= colX0.length) return;
+  const size = Math.max(n, 2 * colX0.length);
+  colX0 = new Float64Array(size);
+  colY0 = new Float64Array(size);
+  colX1 = new Float64Array(size);
+  colY1 = new Float64Array(size);
+  colLo = new Float64Array(size);
+  colHi = new Float64Array(size);
 }
 
-/** Points that fall into the same device-pixel column merge into one entry. */
-function columns(seg: readonly number[], dpr: number): Column[] {
-  const out: Column[] = [];
+/** Points that fall into the same device-pixel column merge into one entry; returns the count. */
+function columns(seg: readonly number[], dpr: number): number {
+  reserve(seg.length >> 1);
+  let n = 0;
   let key = NaN;
   for (let i = 0; i < seg.length; i += 2) {
     const x = seg[i];
     const y = seg[i + 1];
     const k = Math.floor(x * dpr);
-    const last = out[out.length - 1];
-    if (k === key && last) {
-      last.x1 = x;
-      last.y1 = y;
-      if (y < last.lo) last.lo = y;
-      if (y > last.hi) last.hi = y;
+    if (k === key && n > 0) {
+      const last = n - 1;
+      colX1[last] = x;
+      colY1[last] = y;
+      if (y < colLo[last]) colLo[last] = y;
+      if (y > colHi[last]) colHi[last] = y;
     } else {
-      out.push({ x0: x, y0: y, x1: x, y1: y, lo: y, hi: y });
+      colX0[n] = x;
+      colY0[n] = y;
+      colX1[n] = x;
+      colY1[n] = y;
+      colLo[n] = y;
+      colHi[n] = y;
+      n++;
       key = k;
     }
   }
-  return out;
+  return n;
 }
 
 function bar(bars: number[], cx: number, ya: number, yb: number): void {
@@ -73,37 +91,32 @@ function steepBars(
 }
 
 export function splitTrace(seg: readonly number[], dpr: number): TracePieces {
-  const cols = columns(seg, dpr);
+  const n = columns(seg, dpr);
   const lines: number[][] = [];
   const bars: number[] = [];
   let line: number[] = [];
-  const endLine = () => {
-    if (line.length >= 4) lines.push(line);
-    line = [];
-  };
   const pixel = 1 / dpr;
-  cols.forEach((c, i) => {
-    if (c.hi > c.lo)
-      bar(bars, (Math.floor(c.x0 * dpr) + 0.5) * pixel, c.lo, c.hi);
-    if (i === 0) return;
-    const p = cols[i - 1];
-    const dx = c.x0 - p.x1;
-    const dy = c.y0 - p.y1;
+  for (let i = 0; i < n; i++) {
+    if (colHi[i] > colLo[i])
+      bar(bars, (Math.floor(colX0[i] * dpr) + 0.5) * pixel, colLo[i], colHi[i]);
+    if (i === 0) continue;
+    const px = colX1[i - 1];
+    const py = colY1[i - 1];
+    const dx = colX0[i] - px;
+    const dy = colY0[i] - py;
     if (Math.abs(dy) <= STEEP * Math.max(dx, pixel)) {
-      if (line.length === 0) line.push(p.x1, p.y1);
-      else if (
-        line[line.length - 2] !== p.x1 ||
-        line[line.length - 1] !== p.y1
-      ) {
-        endLine();
-        line.push(p.x1, p.y1);
+      if (line.length === 0) line.push(px, py);
+      else if (line[line.length - 2] !== px || line[line.length - 1] !== py) {
+        if (line.length >= 4) lines.push(line);
+        line = [px, py];
       }
-      line.push(c.x0, c.y0);
+      line.push(colX0[i], colY0[i]);
     } else {
-      endLine();
-      steepBars(bars, p.x1, p.y1, c.x0, c.y0, dpr);
+      if (line.length >= 4) lines.push(line);
+      line = [];
+      steepBars(bars, px, py, colX0[i], colY0[i], dpr);
     }
-  });
-  endLine();
+  }
+  if (line.length >= 4) lines.push(line);
   return { lines, bars };
 }

@@ -13,6 +13,7 @@ import { useTranslate } from "../i18n/useTranslate";
 import { usePreferencesStore } from "../settings/preferences";
 import { chartRecord, type PanelSize, type PointerSpot } from "./chartRecord";
 import { setExportSource } from "./chartActions";
+import { installChartProbe } from "./chartProbe";
 import { styleColors } from "./colors";
 import { draw2d } from "./draw2d";
 import type { DrawRecord, YReadout } from "./drawRecord";
@@ -155,6 +156,7 @@ export function useChartRenderer(parts: RendererParts) {
   );
 
   let resizeObserver: ResizeObserver | null = null;
+  let removeProbe: (() => void) | null = null;
   let themeObserver: MutationObserver | null = null;
   onMounted(() => {
     resizeObserver = new ResizeObserver(measure);
@@ -167,6 +169,7 @@ export function useChartRenderer(parts: RendererParts) {
         attributeFilter: ["style", "class", "data-theme"],
       });
     setExportSource(() => record(true));
+    removeProbe = installChartProbe(() => record(false));
     measure();
     void startGpu();
   });
@@ -176,6 +179,7 @@ export function useChartRenderer(parts: RendererParts) {
     resizeObserver?.disconnect();
     themeObserver?.disconnect();
     setExportSource(null);
+    removeProbe?.();
     drawer?.dispose();
     drawer = null;
   });
