@@ -2,9 +2,13 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <spdlog/spdlog.h>
+#include <unistd.h>
+
+#include <cstdint>
 
 #include "shell/content_policy.hpp"
 #include "shell/gl_probe.hpp"
+#include "shell/script_heap.hpp"
 #include "shell/webkit_compat.hpp"
 
 namespace quillon::shell {
@@ -94,6 +98,7 @@ GtkShell::~GtkShell() {
 
 Status GtkShell::build() {
   decide_compositing();
+  size_script_heap();
   m_context = GObjectRef<WebKitWebContext>::adopt(
       compat::new_persistent_context(m_config.webview_data_dir));
   register_app_scheme(m_context.get(), this);
@@ -117,6 +122,23 @@ void GtkShell::decide_compositing() {
   spdlog::info("web view: GL renderer \"{}\", compositing {}",
                renderer.empty() ? "none probed" : renderer,
                m_acceleration == Acceleration::never ? "off" : "on");
+}
+
+void GtkShell::size_script_heap() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long page_size = sysconf(_SC_PAGESIZE);
+  const std::uint64_t machine =
+      pages > 0 && page_size > 0
+          ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size)
+          : 0;
+  const char* chosen = g_getenv(kScriptHeapVariable);
+  const auto budget = decide_script_heap(machine, chosen != nullptr);
+  // Before the first web process starts: each one takes the environment it is started with.
+  if (budget) g_setenv(kScriptHeapVariable, std::to_string(*budget).c_str(), TRUE);
+  spdlog::info("web view: machine memory {} MiB, script heap sized for {}", machine >> 20,
+               budget   ? fmt::format("{} MiB", *budget >> 20)
+               : chosen ? fmt::format("{}={} (set before start)", kScriptHeapVariable, chosen)
+                        : std::string("the machine"));
 }
 
 void GtkShell::create_window(const WindowConfig& config, bool controlled_by_automation) {
