@@ -131,14 +131,16 @@ void GtkShell::size_script_heap() {
       pages > 0 && page_size > 0
           ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size)
           : 0;
-  const char* chosen = g_getenv(kScriptHeapVariable);
-  const auto budget = decide_script_heap(machine, chosen != nullptr);
+  const auto chosen =
+      script_heap_variables(machine, [](const char* name) { return g_getenv(name) != nullptr; });
   // Before the first web process starts: each one takes the environment it is started with.
-  if (budget) g_setenv(kScriptHeapVariable, std::to_string(*budget).c_str(), TRUE);
-  spdlog::info("web view: machine memory {} MiB, script heap sized for {}", machine >> 20,
-               budget   ? fmt::format("{} MiB", *budget >> 20)
-               : chosen ? fmt::format("{}={} (set before start)", kScriptHeapVariable, chosen)
-                        : std::string("the machine"));
+  for (const EngineVariable& v : chosen) g_setenv(v.name.c_str(), v.value.c_str(), TRUE);
+  const auto shown = [](const char* name) {
+    const char* value = g_getenv(name);
+    return fmt::format("{}={}", name, value != nullptr ? value : "(engine default)");
+  };
+  spdlog::info("web view: machine memory {} MiB, script heap {} {} ({} set here)", machine >> 20,
+               shown(kMachineMemoryVariable), shown(kGenerationalVariable), chosen.size());
 }
 
 void GtkShell::create_window(const WindowConfig& config, bool controlled_by_automation) {

@@ -2,9 +2,13 @@
 
 namespace quillon::shell {
 
-std::optional<std::uint64_t> decide_script_heap(std::uint64_t machine_bytes, bool already_set) {
-  if (already_set || machine_bytes == 0 || machine_bytes <= kScriptHeapBudget) return std::nullopt;
-  return kScriptHeapBudget;
+std::vector<EngineVariable> script_heap_variables(
+    std::uint64_t machine_bytes, const std::function<bool(const char* name)>& is_set) {
+  std::vector<EngineVariable> out;
+  if (!is_set(kGenerationalVariable)) out.push_back({kGenerationalVariable, "0"});
+  if (!is_set(kMachineMemoryVariable) && machine_bytes > kScriptHeapBudget)
+    out.push_back({kMachineMemoryVariable, std::to_string(kScriptHeapBudget)});
+  return out;
 }
 
 }  // namespace quillon::shell

@@ -1,27 +1,39 @@
-// How much memory the page's script engine is told the machine has. The engine lets its heap grow
-// in proportion to the machine's memory before it runs a full collection, and only a full
-// collection frees what dies old; the receive log and the stream rows are first in, first out, so
-// everything they let go of dies old. On a machine with many gigabytes the web process then grew
-// by hundreds of megabytes of dead entries between full collections. Pure decision; the shell
-// reads the machine's memory and passes the result to its web processes through the engine's
-// environment variable.
+// How the page's script engine manages its heap, told to every web process through the engine's
+// environment variables before it starts. Pure decision; the shell reads the machine's memory.
+//
+// What the page holds is first in, first out (the receive log, the stream rows): everything it
+// lets go of has lived long enough to count as old, and only a full collection frees old cells.
+// With generational collection the engine ran full collections rarely (none for minutes at
+// 300 kB/s) and the web process grew by hundreds of megabytes of dead entries. Full collections
+// only, over a heap that is mostly a few thousand large strings and byte arrays, cost about 1 % of
+// a core more and keep the web process within a few tens of megabytes of what the page holds.
+// The engine also lets its heap grow further between collections on a machine with much memory;
+// telling it of at most kScriptHeapBudget keeps that growth to about the live size.
 #pragma once
 
 #include <cstdint>
-#include <optional>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace quillon::shell {
 
-// The engine's option, read by every web process from its environment at start.
-inline constexpr const char* kScriptHeapVariable = "JSC_forceRAMSize";
+inline constexpr const char* kMachineMemoryVariable = "JSC_forceRAMSize";
+inline constexpr const char* kGenerationalVariable = "JSC_useGenerationalGC";
 
-// The most memory the engine is told of: with this, full collections keep the web process within
-// a few tens of megabytes of what the page holds, at no measurable cost in CPU.
+// The most machine memory the engine is told of.
 inline constexpr std::uint64_t kScriptHeapBudget = std::uint64_t{2} << 30;
 
-// The memory to tell the engine of, or nothing: when the variable is already set (the user's or a
-// benchmark's choice stands), when the machine's memory is unknown (0), or when it is no more than
-// the budget (the engine's own sizing is then no larger).
-std::optional<std::uint64_t> decide_script_heap(std::uint64_t machine_bytes, bool already_set);
+struct EngineVariable {
+  std::string name;
+  std::string value;
+
+  bool operator==(const EngineVariable&) const = default;
+};
+
+// The variables to set. One already set (by the user or a benchmark) stands and is left out; the
+// machine's memory is told only when it is known (not 0) and larger than the budget.
+std::vector<EngineVariable> script_heap_variables(
+    std::uint64_t machine_bytes, const std::function<bool(const char* name)>& is_set);
 
 }  // namespace quillon::shell

@@ -2,25 +2,36 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 namespace quillon::shell {
 namespace {
 
-TEST(ScriptHeap, BudgetOnlyWhereTheMachineHasMoreAndNothingIsChosen) {
+TEST(ScriptHeap, FullCollectionsAndTheBudgetUnlessAlreadyChosen) {
   constexpr std::uint64_t GiB = std::uint64_t{1} << 30;
+  const EngineVariable full_only{kGenerationalVariable, "0"};
+  const EngineVariable budget{kMachineMemoryVariable, std::to_string(kScriptHeapBudget)};
   struct Case {
+    const char* what;
     std::uint64_t machine;
-    bool already_set;
-    std::optional<std::uint64_t> expected;
+    std::set<std::string> already_set;
+    std::vector<EngineVariable> expected;
   };
   const Case cases[] = {
-      {24 * GiB, false, kScriptHeapBudget},     {kScriptHeapBudget + 1, false, kScriptHeapBudget},
-      {kScriptHeapBudget, false, std::nullopt},  // the engine's own sizing is no larger
-      {1 * GiB, false, std::nullopt},           {0, false, std::nullopt},  // unknown
-      {24 * GiB, true, std::nullopt},  // set by the user or a benchmark
+      {"much memory", 24 * GiB, {}, {full_only, budget}},
+      {"just over the budget", kScriptHeapBudget + 1, {}, {full_only, budget}},
+      {"the budget itself", kScriptHeapBudget, {}, {full_only}},
+      {"little memory", 1 * GiB, {}, {full_only}},
+      {"unknown memory", 0, {}, {full_only}},
+      {"size chosen", 24 * GiB, {kMachineMemoryVariable}, {full_only}},
+      {"collector chosen", 24 * GiB, {kGenerationalVariable}, {budget}},
+      {"both chosen", 24 * GiB, {kMachineMemoryVariable, kGenerationalVariable}, {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.machine << (c.already_set ? " set" : ""));
-    EXPECT_EQ(decide_script_heap(c.machine, c.already_set), c.expected);
+    SCOPED_TRACE(c.what);
+    const auto is_set = [&](const char* name) { return c.already_set.count(name) > 0; };
+    EXPECT_EQ(script_heap_variables(c.machine, is_set), c.expected);
   }
 }
 

@@ -1,21 +1,27 @@
-// The shell tells the page's script engine how much memory to size its heap by, through the
-// environment the web process starts with; a value set before the program starts stands.
+// The shell tells the page's script engine how to manage its heap, through the environment the
+// web process starts with; values set before the program starts stand.
 import { readFileSync } from "node:fs";
 import { totalmem } from "node:os";
 import { afterEach, describe, expect, it } from "vitest";
 import { App } from "./harness";
 import { pageProcess } from "./pageProcess";
 
-const VARIABLE = "JSC_forceRAMSize";
+const MEMORY = "JSC_forceRAMSize";
+const GENERATIONAL = "JSC_useGenerationalGC";
 const BUDGET = 2 * 1024 ** 3;
 
-async function pageVariable(app: App): Promise<string | undefined> {
+async function pageVariables(app: App): Promise<Map<string, string>> {
   await app.waitForLog("app_ready: entered");
   const page = pageProcess(app.pid);
   expect(page).not.toBeNull();
-  const environment = readFileSync(`/proc/${page}/environ`, "utf8").split("\0");
-  const entry = environment.find((e) => e.startsWith(`${VARIABLE}=`));
-  return entry?.slice(VARIABLE.length + 1);
+  const entries = readFileSync(`/proc/${page}/environ`, "utf8")
+    .split("\0")
+    .filter((e) => e.startsWith("JSC_"))
+    .map((e): [string, string] => [
+      e.slice(0, e.indexOf("=")),
+      e.slice(e.indexOf("=") + 1),
+    ]);
+  return new Map(entries);
 }
 
 describe("the web process's script heap", () => {
@@ -25,22 +31,32 @@ describe("the web process's script heap", () => {
     app = undefined;
   });
 
-  it("is sized by the shell's budget on a machine with more memory", async () => {
+  it("is collected whole and sized by the shell's budget", async () => {
     app = await App.start();
-    const line = await app.waitForLog("script heap sized for");
+    const line = await app.waitForLog("script heap");
+    const page = await pageVariables(app);
+    expect(line).toContain(`${GENERATIONAL}=0`);
+    expect(page.get(GENERATIONAL)).toBe("0");
     if (totalmem() > BUDGET) {
-      expect(line).toContain(`sized for ${BUDGET / 1024 ** 2} MiB`);
-      expect(await pageVariable(app)).toBe(String(BUDGET));
+      expect(line).toContain(`${MEMORY}=${BUDGET}`);
+      expect(line).toContain("(2 set here)");
+      expect(page.get(MEMORY)).toBe(String(BUDGET));
     } else {
-      expect(line).toContain("sized for the machine");
-      expect(await pageVariable(app)).toBeUndefined();
+      expect(line).toContain(`${MEMORY}=(engine default)`);
+      expect(page.has(MEMORY)).toBe(false);
     }
   });
 
-  it("keeps a size set before the program starts", async () => {
-    app = await App.start({ env: { [VARIABLE]: "4294967296" } });
-    const line = await app.waitForLog("script heap sized for");
-    expect(line).toContain(`${VARIABLE}=4294967296 (set before start)`);
-    expect(await pageVariable(app)).toBe("4294967296");
+  it("keeps what was set before the program starts", async () => {
+    app = await App.start({
+      env: { [MEMORY]: "4294967296", [GENERATIONAL]: "1" },
+    });
+    const line = await app.waitForLog("script heap");
+    expect(line).toContain(
+      `${MEMORY}=4294967296 ${GENERATIONAL}=1 (0 set here)`,
+    );
+    const page = await pageVariables(app);
+    expect(page.get(MEMORY)).toBe("4294967296");
+    expect(page.get(GENERATIONAL)).toBe("1");
   });
 });
