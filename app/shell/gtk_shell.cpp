@@ -2,9 +2,13 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <spdlog/spdlog.h>
+#include <unistd.h>
+
+#include <cstdint>
 
 #include "shell/content_policy.hpp"
 #include "shell/gl_probe.hpp"
+#include "shell/script_heap.hpp"
 #include "shell/webkit_compat.hpp"
 
 namespace quillon::shell {
@@ -94,6 +98,7 @@ GtkShell::~GtkShell() {
 
 Status GtkShell::build() {
   decide_compositing();
+  size_script_heap();
   m_context = GObjectRef<WebKitWebContext>::adopt(
       compat::new_persistent_context(m_config.webview_data_dir));
   register_app_scheme(m_context.get(), this);
@@ -117,6 +122,25 @@ void GtkShell::decide_compositing() {
   spdlog::info("web view: GL renderer \"{}\", compositing {}",
                renderer.empty() ? "none probed" : renderer,
                m_acceleration == Acceleration::never ? "off" : "on");
+}
+
+void GtkShell::size_script_heap() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long page_size = sysconf(_SC_PAGESIZE);
+  const std::uint64_t machine =
+      pages > 0 && page_size > 0
+          ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size)
+          : 0;
+  const auto chosen =
+      script_heap_variables(machine, [](const char* name) { return g_getenv(name) != nullptr; });
+  // Before the first web process starts: each one takes the environment it is started with.
+  for (const EngineVariable& v : chosen) g_setenv(v.name.c_str(), v.value.c_str(), TRUE);
+  const auto shown = [](const char* name) {
+    const char* value = g_getenv(name);
+    return fmt::format("{}={}", name, value != nullptr ? value : "(engine default)");
+  };
+  spdlog::info("web view: machine memory {} MiB, script heap {} {} ({} set here)", machine >> 20,
+               shown(kMachineMemoryVariable), shown(kGenerationalVariable), chosen.size());
 }
 
 void GtkShell::create_window(const WindowConfig& config, bool controlled_by_automation) {

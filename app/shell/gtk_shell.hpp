@@ -64,6 +64,7 @@ class GtkShell final : public Shell {
   ShellWindow* find(std::string_view label) const;
   Result<ShellWindow*> require(std::string_view label) const;
   void decide_compositing();
+  void size_script_heap();
   void create_window(const WindowConfig& config, bool controlled_by_automation);
   void emit_now(const std::string& event, const std::string& json_text);
 
