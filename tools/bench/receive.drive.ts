@@ -18,6 +18,7 @@ import {
   descendants,
   mainThreadCpu,
   processCpu,
+  pssMiB,
   rssMiB,
   startSim,
   type Sim,
@@ -50,10 +51,16 @@ const PROBES = `
         if (line.dataset.role === "rx") return line;
     return null;
   };
+  // Only the time of the newest whole line is kept: a piece of the screen's text would hold
+  // the whole text it was cut from, and thousands of them distort the memory figures.
   const frame = () => {
     const line = newestRx();
     const text = line ? line.textContent.slice(-160) : "";
-    if (text !== last) { last = text; window.__tail.push([Date.now(), text]); }
+    if (text !== last) {
+      last = text;
+      const all = Array.from(text.matchAll(/t=([\\d.]+)s\\n/g));
+      window.__tail.push([Date.now(), all.length ? Number(all[all.length - 1][1]) : null]);
+    }
     requestAnimationFrame(frame);
   };
   requestAnimationFrame(frame);
@@ -66,14 +73,6 @@ const PROBES = `
   };
   setTimeout(probe, 10);
   window.__probeStart = performance.now();`;
-
-// The time of the newest whole line in a tail of the screen: a piece of a frame often ends
-// inside a line, and the line before it is the newest one shown whole.
-function newestLineTime(tail: string): [string, number] | null {
-  const all = Array.from(tail.matchAll(/t=([\d.]+)s\n/g));
-  const last = all[all.length - 1];
-  return last ? [last[0], Number(last[1])] : null;
-}
 
 async function run(label: string, linesPerSecond: number): Promise<void> {
   const sim = await startTextSim(linesPerSecond);
@@ -106,7 +105,7 @@ async function run(label: string, linesPerSecond: number): Promise<void> {
     const sampler = setInterval(() => {
       const parts = procs.map((p) => {
         try {
-          return `${p.name.replace(/^WebKit(\w{3}).*/, "$1")} ${rssMiB(p.pid).toFixed(0)}`;
+          return `${p.name.replace(/^WebKit(\w{3}).*/, "$1")} ${rssMiB(p.pid).toFixed(0)}/${pssMiB(p.pid).toFixed(0)}`;
         } catch {
           return `${p.name} gone`;
         }
@@ -129,7 +128,9 @@ async function run(label: string, linesPerSecond: number): Promise<void> {
     await new Promise((r) => setTimeout(r, 3000));
 
     const page = await app.driver.executeScript<{
-      tail: Array<[number, string]>;
+      // The newest whole line's time, at each change of the screen's tail: a piece of a frame
+      // often ends inside a line, and the line before it is the newest one shown whole.
+      tail: Array<[number, number | null]>;
       late: number;
       span: number;
       rx: string;
@@ -140,12 +141,11 @@ async function run(label: string, linesPerSecond: number): Promise<void> {
     // Every simulator line carries its own time since start, so each change of the newest text
     // on screen gives the lag between sending that line and showing it.
     const lags: number[] = [];
-    let final: [number, string] | null = null;
-    for (const [at, tail] of page.tail) {
-      const t = newestLineTime(tail);
-      if (!t) continue;
-      lags.push(at - (sim.startedAt + t[1] * 1000));
-      final = [at, tail];
+    let final: [number, number] | null = null;
+    for (const [at, t] of page.tail) {
+      if (t === null) continue;
+      lags.push(at - (sim.startedAt + t * 1000));
+      final = [at, t];
     }
     const sorted = [...lags].sort((a, b) => a - b);
     // Display updates per second, in 10 s steps from the open.
@@ -156,7 +156,7 @@ async function run(label: string, linesPerSecond: number): Promise<void> {
     }
     const pick = (q: number) =>
       sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-    const lastT = newestLineTime(final![1])![1];
+    const lastT = final![1];
     const endLag = final![0] - lastByteAt;
     const rss = procs.map((p) => {
       try {
@@ -177,7 +177,7 @@ async function run(label: string, linesPerSecond: number): Promise<void> {
         `  last line shown: t=${lastT} s of ${SECONDS + 3} s, ${endLag} ms after the simulator ended`,
         `  main thread of the web process: ${cpu.map((c) => `${(c * 100).toFixed(0)} %`).join(", ")} of one core; timer-probe lateness ${((page.late / page.span) * 100).toFixed(0)} % of the time`,
         `  the core process: ${coreCpu.join("; ")}`,
-        `  memory (RSS MiB per process) every 10 s: ${memory.join(", ")}`,
+        `  memory (RSS/PSS MiB per process) every 10 s: ${memory.join(", ")}`,
         `  memory at the end: ${rss.join(", ")}`,
       ].join("\n"),
     );

@@ -28,7 +28,9 @@ const BURST_BYTES = 20 * 1024 * 1024;
 // "line N t=S.SSSs\n" is about 22 bytes at these indices.
 const STEADY_LINES_PER_SECOND = Math.round((1024 * 1024) / 22);
 
-// Records, in the page, each change of the newest received line on screen.
+// Records, in the page, the time of each change of the newest received line on screen (only the
+// time: a piece of the screen's text would hold the whole text it was cut from, and thousands of
+// them would count in the memory figures).
 const TAIL_PROBE = `
   const area = document.getElementById("receiveArea");
   window.__tail = [];
@@ -42,7 +44,7 @@ const TAIL_PROBE = `
   const frame = () => {
     const line = newestRx();
     const text = line ? line.textContent.slice(-64) : "";
-    if (text !== last) { last = text; window.__tail.push([Date.now(), text]); }
+    if (text !== last) { last = text; window.__tail.push([Date.now()]); }
     requestAnimationFrame(frame);
   };
   requestAnimationFrame(frame);`;
@@ -65,10 +67,8 @@ function driverPid(app: App): number {
   return (app as unknown as { process: ChildProcess }).process.pid!;
 }
 
-async function tail(app: App): Promise<Array<[number, string]>> {
-  return app.driver.executeScript<Array<[number, string]>>(
-    "return window.__tail",
-  );
+async function tail(app: App): Promise<Array<[number]>> {
+  return app.driver.executeScript<Array<[number]>>("return window.__tail");
 }
 
 async function burst(): Promise<void> {
@@ -85,7 +85,7 @@ async function burst(): Promise<void> {
     const opened = await connected(app, sim);
     const { at: endedAt, stats } = await sim.exited;
     // The last line is on screen once the newest text stops changing for a while.
-    let shown: Array<[number, string]> = [];
+    let shown: Array<[number]> = [];
     for (let quiet = 0; quiet < 3;) {
       await new Promise((r) => setTimeout(r, 1000));
       const now = await tail(app);

@@ -101,4 +101,58 @@ describe("the open frame", () => {
     frame.append(new Uint8Array(30000), 1, 0);
     expect(frame.flush(false, context())!.streamRow!.length).toBe(70000);
   });
+
+  it("gives every byte once and in order, however the pieces come, and keeps what it gave unchanged", () => {
+    // A small generator with a fixed seed, so a failure repeats.
+    let seed = 22;
+    const random = () => {
+      seed = (seed * 1103515245 + 12345) & 0x7fffffff;
+      return seed / 0x80000000;
+    };
+    const alphabet = enc("ab\r\n中é");
+    for (let round = 0; round < 40; round++) {
+      const frame = new OpenFrame();
+      const ctx = context({ hex: round % 5 === 4 });
+      const sent: Uint8Array[] = [];
+      const handed: Array<[Uint8Array, Uint8Array]> = [];
+      const raws: Uint8Array[] = [];
+      const rows: Uint8Array[] = [];
+      let text = "";
+      const keep = (bytes: Uint8Array, into: Uint8Array[]) => {
+        handed.push([bytes, bytes.slice()]);
+        into.push(bytes);
+      };
+      for (let piece = 0; piece < 30; piece++) {
+        const size = [1, 3, 700, 9000, 70000][Math.floor(random() * 5)];
+        const bytes = new Uint8Array(size);
+        for (let i = 0; i < size; i++)
+          bytes[i] = alphabet[Math.floor(random() * alphabet.length)];
+        sent.push(bytes);
+        const due = frame.append(bytes, 1, 0);
+        const final = piece === 29;
+        if (!due && !final && random() < 0.5) continue;
+        const out = frame.flush(final, ctx)!;
+        if (out.streamRow) keep(out.streamRow, rows);
+        if (out.entry) {
+          keep(out.entry.raw ?? out.entry.data!, raws);
+          text += out.entry.text;
+        }
+      }
+      const all = Buffer.concat(sent);
+      expect(Buffer.concat(raws).equals(all)).toBe(true);
+      expect(Buffer.concat(rows).equals(all)).toBe(true);
+      if (!ctx.hex) expect(text === new TextDecoder().decode(all)).toBe(true);
+      for (const [bytes, copy] of handed)
+        expect(Buffer.from(bytes).equals(copy)).toBe(true);
+    }
+  });
+
+  it("hands a piece that is shown alone on without copying it", () => {
+    const frame = new OpenFrame();
+    const piece = enc("x".repeat(70000));
+    expect(frame.append(piece, 1, 0)).toBe(true);
+    const out = frame.flush(false, context())!;
+    expect(out.entry!.raw).toBe(piece);
+    expect(out.streamRow).toBe(piece);
+  });
 });

@@ -35,6 +35,12 @@ export interface FlushOutcome {
 const CR = "\r";
 const LF = "\n";
 
+// A single piece is handed on as it came, not copied: nothing writes into received bytes, and
+// whole frames already reach the log and the stream rows as views of the arriving chunk.
+function joined(parts: Uint8Array[]): Uint8Array {
+  return parts.length === 1 ? parts[0] : byteUtil.concat(parts);
+}
+
 export class OpenFrame {
   chunks: Uint8Array[] = [];
   len = 0;
@@ -67,7 +73,7 @@ export class OpenFrame {
 
   flush(final: boolean, ctx: FlushContext): FlushOutcome | null {
     if (!this.open && this.len === 0) return null;
-    const bytes = byteUtil.concat(this.chunks);
+    const bytes = joined(this.chunks);
     this.chunks = [];
     this.len = 0;
     this.lastPaintAt = ctx.now;
@@ -78,7 +84,7 @@ export class OpenFrame {
       this.streamLen += bytes.length;
     }
     if ((final || this.streamLen >= STREAM_ROW_BYTES) && this.streamLen > 0) {
-      streamRow = byteUtil.concat(this.streamChunks);
+      streamRow = joined(this.streamChunks);
       this.streamChunks = [];
       this.streamLen = 0;
     }
