@@ -4,7 +4,7 @@ import { defineStore } from "pinia";
 import { onScopeDispose } from "vue";
 import { api } from "../../core/api";
 import type { LineSettings, ModemStatus } from "../../core/contract";
-import { onPageVisibility, pageHidden } from "../../core/pageVisibility";
+import { visibleInterval } from "../../core/pageVisibility";
 import { useConnectionStore } from "./connectionStore";
 
 export const SIGNAL_POLL_MS = 200;
@@ -17,7 +17,6 @@ const noLines = (status: ModemStatus): boolean =>
 
 export const useSignalLines = defineStore("signalLines", () => {
   const connection = useConnectionStore();
-  let timer: ReturnType<typeof setInterval> | null = null;
   /** Reads are due: the box is checked, connected, and the lines can be read. */
   let polling = false;
 
@@ -62,7 +61,7 @@ export const useSignalLines = defineStore("signalLines", () => {
         // the poll ends until the next open or the next check of the box.
         if (noLines(status)) {
           polling = false;
-          syncTimer();
+          timer.sync();
         }
       })
       .catch(() => {})
@@ -73,27 +72,16 @@ export const useSignalLines = defineStore("signalLines", () => {
 
   // The indicators of a minimised window show nobody anything: no timer then, and a read at
   // once when the window is shown again.
-  function syncTimer(): void {
-    const run = polling && !pageHidden();
-    if (run && timer === null) {
-      const generation = connection.signalPollGeneration;
-      timer = setInterval(() => readOnce(generation), SIGNAL_POLL_MS);
-    }
-    if (!run && timer !== null) {
-      clearInterval(timer);
-      timer = null;
-    }
-  }
-
-  const stopWatchingVisibility = onPageVisibility((visible) => {
-    if (visible && polling) readOnce(connection.signalPollGeneration);
-    syncTimer();
-  });
+  const timer = visibleInterval(
+    () => readOnce(connection.signalPollGeneration),
+    SIGNAL_POLL_MS,
+    () => polling,
+  );
 
   function stopPolling(): void {
     connection.signalPollGeneration++;
     polling = false;
-    syncTimer();
+    timer.sync();
     connection.inputLines.ri = false;
     connection.inputLines.dsr = false;
     connection.inputLines.cts = false;
@@ -103,7 +91,7 @@ export const useSignalLines = defineStore("signalLines", () => {
     stopPolling();
     polling = true;
     readOnce(connection.signalPollGeneration);
-    syncTimer();
+    timer.sync();
   }
 
   /** The "Poll" box: polls while checked and connected. */
@@ -114,8 +102,7 @@ export const useSignalLines = defineStore("signalLines", () => {
   }
 
   onScopeDispose(() => {
-    if (timer !== null) clearInterval(timer);
-    stopWatchingVisibility();
+    timer.dispose();
   });
 
   return {

@@ -13,7 +13,7 @@ import {
 import { api, showToast } from "../../core/api";
 import type { BleDevice, PortInfo } from "../../core/contract";
 import { messageOf } from "../../core/errors";
-import { onPageVisibility, pageHidden } from "../../core/pageVisibility";
+import { visibleInterval } from "../../core/pageVisibility";
 import { translate } from "../../i18n/language";
 import { useConnectionStore } from "../connection/connectionStore";
 import {
@@ -71,7 +71,6 @@ export const usePortListStore = defineStore("portList", () => {
   );
 
   const listeners = new Set<ChangeListener>();
-  let autoTimer: ReturnType<typeof setInterval> | null = null;
   let autoWanted = false;
 
   function notify(change: PortChange): void {
@@ -142,31 +141,22 @@ export const usePortListStore = defineStore("portList", () => {
   // A tick while connected would do nothing, and while the window is minimised nobody sees the
   // list: the timer runs only while disconnected and shown, so the page does not wake for it
   // otherwise. Shown again, the list is checked at once.
-  function syncAutoTimer(): void {
-    const run = autoWanted && !connection.isConnected && !pageHidden();
-    if (run && autoTimer === null)
-      autoTimer = setInterval(() => void autoRefresh(), AUTO_REFRESH_MS);
-    if (!run && autoTimer !== null) {
-      clearInterval(autoTimer);
-      autoTimer = null;
-    }
-  }
-
-  watch(() => connection.isConnected, syncAutoTimer, { flush: "sync" });
-  const stopWatchingVisibility = onPageVisibility((visible) => {
-    if (visible && autoWanted) void autoRefresh();
-    syncAutoTimer();
-  });
+  const autoTimer = visibleInterval(
+    () => void autoRefresh(),
+    AUTO_REFRESH_MS,
+    () => autoWanted && !connection.isConnected,
+  );
+  watch(() => connection.isConnected, autoTimer.sync, { flush: "sync" });
 
   function startAutoRefresh(): void {
     stopAutoRefresh();
     autoWanted = true;
-    syncAutoTimer();
+    autoTimer.sync();
   }
 
   function stopAutoRefresh(): void {
     autoWanted = false;
-    syncAutoTimer();
+    autoTimer.sync();
   }
 
   /** A user's choice of list value (menu item or arrow key): fires the change. */
@@ -230,7 +220,7 @@ export const usePortListStore = defineStore("portList", () => {
 
   onScopeDispose(() => {
     stopAutoRefresh();
-    stopWatchingVisibility();
+    autoTimer.dispose();
   });
 
   return {
