@@ -7,8 +7,7 @@
 // text of each area, read every display frame), the page's main-thread share (CPU time of the
 // web process's main thread), and for the search the time of its run and from the keystroke to
 // the counter. QUILLON_FILTER_SECONDS sets the streaming time (default 30).
-import { spawn, type ChildProcess } from "node:child_process";
-import { readdirSync, readFileSync } from "node:fs";
+import type { ChildProcess } from "node:child_process";
 import { it } from "vitest";
 import {
   choosePort,
@@ -17,11 +16,15 @@ import {
   waitUntil,
 } from "../../tests/e2e/connectionPage";
 import { App } from "../../tests/e2e/harness";
-import { simulatorPath } from "../../tests/e2e/sim";
+import {
+  descendants,
+  mainThreadCpu,
+  startSim,
+  type Sim,
+} from "./programProcesses";
 
 const SECONDS = Number(process.env.QUILLON_FILTER_SECONDS ?? 30);
 const LINES_PER_SECOND = 48000; // about 1 MB/s of "line N t=S.SSSs" text
-const CLOCK_TICKS = 100;
 
 interface Filter {
   text: string;
@@ -34,76 +37,21 @@ const FILTERS: Filter[] = [
   { text: "^line \\d*[02468] t=", regex: true },
 ];
 
-function startSim(): Promise<{
-  child: ChildProcess;
-  endpoint: string;
-  startedAt: number;
-  exited: Promise<number>;
-}> {
-  const child = spawn(
-    simulatorPath(),
-    [
-      "--device",
-      "pty",
-      "--stream",
-      "text",
-      "--rate",
-      String(LINES_PER_SECOND),
-      "--duration",
-      String(SECONDS + 3),
-    ],
-    { stdio: ["ignore", "pipe", "ignore"] },
-  );
-  const exited = new Promise<number>((resolve) =>
-    child.once("exit", () => resolve(Date.now())),
-  );
-  return new Promise((resolve, reject) => {
-    let out = "";
-    child.stdout!.on("data", (c: Buffer) => {
-      out += c.toString();
-      const line = out.split("\n").find((l) => l.startsWith("ready "));
-      if (line)
-        resolve({
-          child,
-          endpoint: line.slice(6).trim(),
-          startedAt: Date.now(),
-          exited,
-        });
-    });
-    child.once("error", reject);
-  });
+function startTextSim(): Promise<Sim> {
+  return startSim([
+    "--stream",
+    "text",
+    "--rate",
+    String(LINES_PER_SECOND),
+    "--duration",
+    String(SECONDS + 3),
+  ]);
 }
 
 function webProcesses(root: number): number[] {
-  const parents = new Map<number, number>();
-  const names = new Map<number, string>();
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-      const close = stat.lastIndexOf(")");
-      names.set(Number(entry), stat.slice(stat.indexOf("(") + 1, close));
-      parents.set(Number(entry), Number(stat.slice(close + 2).split(" ")[1]));
-    } catch {
-      // gone meanwhile
-    }
-  }
-  const out: number[] = [];
-  for (const [pid] of parents) {
-    if (!names.get(pid)?.startsWith("WebKitWebProc")) continue;
-    for (let p = parents.get(pid); p; p = parents.get(p))
-      if (p === root) {
-        out.push(pid);
-        break;
-      }
-  }
-  return out;
-}
-
-function mainThreadCpu(pid: number): number {
-  const stat = readFileSync(`/proc/${pid}/task/${pid}/stat`, "utf8");
-  const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-  return (Number(fields[11]) + Number(fields[12])) / CLOCK_TICKS;
+  return descendants(root)
+    .filter((p) => p.name.startsWith("WebKitWebProc"))
+    .map((p) => p.pid);
 }
 
 // Every display frame, the newest line of each receive area (main and filter views) is read;
@@ -173,7 +121,7 @@ async function run(
   show: "main" | "v3",
   lineFrames = false,
 ): Promise<void> {
-  const sim = await startSim();
+  const sim = await startTextSim();
   const app = await App.start();
   try {
     await app.waitForLog("app_ready: main.show ok");

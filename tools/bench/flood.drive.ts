@@ -5,8 +5,7 @@
 // whether the window still answers at the end (a command's round trip, a display frame's delay),
 // then the memory a while after the stream stopped and after the log was cleared: memory that
 // falls back then was waiting for collection, memory that stays is held.
-import { spawn, type ChildProcess } from "node:child_process";
-import { readdirSync, readFileSync } from "node:fs";
+import type { ChildProcess } from "node:child_process";
 import { it } from "vitest";
 import {
   choosePort,
@@ -14,75 +13,24 @@ import {
   waitForLed,
 } from "../../tests/e2e/connectionPage";
 import { App } from "../../tests/e2e/harness";
-import { simulatorPath } from "../../tests/e2e/sim";
+import { descendants, rssMiB, startSim } from "./programProcesses";
 
 const SECONDS = Number(process.env.QUILLON_FLOOD_SECONDS ?? 600);
 const FILLED_AT = Number(process.env.QUILLON_FLOOD_FILLED_AT ?? 180);
 const SAMPLE_EVERY = 30;
 
-function startSim(
-  stream: string,
-  rate: number,
-): Promise<{ child: ChildProcess; endpoint: string; exited: Promise<string> }> {
-  const child = spawn(
-    simulatorPath(),
-    ["--device", "pty", "--stream", stream, "--rate", String(rate)],
-    { stdio: ["ignore", "pipe", "pipe"] },
-  );
-  let stats = "";
-  child.stderr!.on("data", (c: Buffer) => (stats += c.toString()));
-  const exited = new Promise<string>((resolve) =>
-    child.once("exit", () => resolve(stats.trim())),
-  );
-  return new Promise((resolve, reject) => {
-    let out = "";
-    child.stdout!.on("data", (c: Buffer) => {
-      out += c.toString();
-      const line = out.split("\n").find((l) => l.startsWith("ready "));
-      if (line) resolve({ child, endpoint: line.slice(6).trim(), exited });
-    });
-    child.once("error", reject);
-  });
-}
-
-// The program and its web view's processes below the driver.
+// The program and its web view's process below the driver.
 function processes(root: number): Array<{ pid: number; name: string }> {
-  const parent = new Map<number, number>();
-  const name = new Map<number, string>();
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-      const close = stat.lastIndexOf(")");
-      name.set(Number(entry), stat.slice(stat.indexOf("(") + 1, close));
-      parent.set(Number(entry), Number(stat.slice(close + 2).split(" ")[1]));
-    } catch {
-      // gone meanwhile
-    }
-  }
-  const below = (pid: number) => {
-    for (let p = parent.get(pid); p; p = parent.get(p))
-      if (p === root) return true;
-    return false;
-  };
-  return [...parent.keys()]
-    .filter(
-      (pid) =>
-        below(pid) && /^(quillon|WebKitWebProc)/.test(name.get(pid) ?? ""),
-    )
-    .map((pid) => ({
-      pid,
-      name: name.get(pid)!.startsWith("quillon") ? "program" : "web",
+  return descendants(root)
+    .filter((p) => /^(quillon|WebKitWebProc)/.test(p.name))
+    .map((p) => ({
+      pid: p.pid,
+      name: p.name.startsWith("quillon") ? "program" : "web",
     }));
 }
 
-function rssMiB(pid: number): number {
-  const status = readFileSync(`/proc/${pid}/status`, "utf8");
-  return Number(/VmRSS:\s+(\d+)/.exec(status)?.[1] ?? 0) / 1024;
-}
-
 async function flood(label: string, stream: string, rate: number) {
-  const sim = await startSim(stream, rate);
+  const sim = await startSim(["--stream", stream, "--rate", String(rate)]);
   const app = await App.start();
   try {
     await app.waitForLog("app_ready: main.show ok");
@@ -132,7 +80,7 @@ async function flood(label: string, stream: string, rate: number) {
       'return document.getElementById("sbRxBytes").textContent',
     );
     sim.child.kill();
-    const stats = await sim.exited;
+    const { stats } = await sim.exited;
 
     // Late collection or a leak? Memory once the stream has stopped, then once the log is cleared.
     const quiet = async (seconds: number, what: string) => {
